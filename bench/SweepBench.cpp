@@ -1,0 +1,71 @@
+// Costs of the solver and of a whole headless sweep.
+//
+// BM_BareSolverLoop and BM_CommandLineSweep run the same 99,001 temperatures
+// (Si, ND = 1e16 cm^-3, dED = 45 meV, 10 K to 1000 K by 0.01 K); their ratio is
+// what the terminal output, formatting and host calls add to the physics.
+#include "cli/SweepCommand.h"
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/NeutralitySolver.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using namespace mireval;
+
+void BM_SolveOrdinaryPoint(benchmark::State& state)
+{
+    const TBandState band = EvaluateBandModel(300, HostTable[0], 45, 0, 0, 0);
+    int steps = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SolveNeutrality(band, 1e16, 0, 0, 0, &steps));
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_SolveOrdinaryPoint);
+
+void BM_SolveAcceptorsAboveNv(benchmark::State& state)
+{
+    const TBandState band = EvaluateBandModel(300, HostTable[0], 0, 45, 0, 0);
+    int steps = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SolveNeutrality(band, 0, 1e21, 0, 0, &steps));
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_SolveAcceptorsAboveNv)->Unit(benchmark::kMicrosecond);
+
+void BM_BareSolverLoop(benchmark::State& state)
+{
+    int points = 0;
+    for (auto _ : state) {
+        points = 0;
+        THostParams host;
+        for (double T = 10; T <= 1000; T = T + 0.01) {
+            ApplyHostRow(0, host);
+            const TBandState band = EvaluateBandModel(T, host, 45, 0, 0, 0);
+            benchmark::DoNotOptimize(SolveNeutrality(band, 1e16, 0, 0, 0));
+            ++points;
+        }
+    }
+    state.counters["points"] = points;
+}
+BENCHMARK(BM_BareSolverLoop)->Unit(benchmark::kMillisecond);
+
+void BM_CommandLineSweep(benchmark::State& state)
+{
+    std::FILE* devNull = std::fopen("/dev/null", "w");
+    const std::atomic<bool> interrupted { false };
+    const std::vector<std::string> arguments { "--sample", "Si", "--ND", "1e16", "--dED", "45",
+        "--TStart", "10", "--TEnd", "1000", "--TStep", "0.01" };
+    for (auto _ : state) {
+        if (RunSweepCommand(arguments, devNull, devNull, interrupted) != kExitOk)
+            state.SkipWithError("mireval-sweep failed");
+    }
+    std::fclose(devNull);
+}
+BENCHMARK(BM_CommandLineSweep)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,232 @@
+#include "cli/CommandLine.h"
+
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/TypedNumber.h"
+#include "paramfile/ParamFileIo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace mireval {
+
+namespace {
+
+    // Option names in input order, so that index i pairs with InputOrderFields()[i].
+    constexpr std::array<std::string_view, kInputCount> kFieldOptions {
+        "--ND", "--dED", "--NA", "--dEA", "--TStart", "--TEnd", "--TStep",
+        "--Eg0", "--Alpha", "--Beta", "--MeRatio", "--MhRatio", "--Mc",
+        "--ND2", "--dED2", "--NA2", "--dEA2",
+    };
+    constexpr std::size_t kTStartIndex = 4, kTStepIndex = 6;
+    constexpr std::size_t kFirstHostIndex = 7, kHostFieldCount = 6;
+
+    // The shortest text that reads back as exactly this double.
+    std::string roundTripText(double value)
+    {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return { buffer, result.ptr };
+    }
+
+    std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+    std::optional<int> sampleIndexOf(std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(),
+            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (text == "si" || text == "0")
+            return 0;
+        if (text == "ge" || text == "1")
+            return 1;
+        if (text == "2")
+            return 2;
+        return std::nullopt;
+    }
+
+    std::optional<int> positiveInteger(std::string_view text)
+    {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || value < 1)
+            return std::nullopt;
+        return value;
+    }
+
+    // Whether a sweep would take a temperature of 0 K or below before it ends.
+    // With a negative step T only falls, so only the number of points bounds it;
+    // the loop also computes one point past --max-points before it stops.
+    bool walksToZero(const TCarrierParams& p, std::optional<int> maxPoints)
+    {
+        if (!(p.TStart <= p.TEnd) || p.TStep >= 0 || !maxPoints)
+            return false;
+        const double lastExpected = p.TStart + static_cast<double>(*maxPoints) * p.TStep;
+        if (lastExpected > p.TStart * 1e-6)
+            return false; // clearly above 0 K all the way
+        double T = p.TStart;
+        for (int point = 0; point < *maxPoints; ++point, T = T + p.TStep) {
+            if (!(T > 0))
+                return true;
+        }
+        return false;
+    }
+
+    CommandLineOutcome failure(std::string message) { return { std::nullopt, false, std::move(message) }; }
+
+} // namespace
+
+CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    SweepRequest request;
+    TCarrierParams& params = request.params;
+    params.TStart = 10;
+    params.TEnd = 1000;
+    params.TStep = 10;
+    std::array<std::optional<std::string>, kInputCount> optionTexts;
+    std::optional<std::string> inputFile;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h")
+            return { std::nullopt, true, {} };
+        if (argument.rfind("--", 0) != 0 || argument == "-") {
+            if (inputFile)
+                return failure("余分な引数です: " + inQuotes(argument));
+            inputFile = argument;
+            continue;
+        }
+
+        // --name value, or --name=value
+        std::string name = argument, value;
+        if (const auto equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        } else {
+            const bool known = name == "--sample" || name == "--mode" || name == "--format"
+                || name == "--save" || name == "--max-points"
+                || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
+            if (!known)
+                return failure("不明なオプションです: " + inQuotes(argument));
+            if (i + 1 >= arguments.size())
+                return failure(name + " に値がありません");
+            value = arguments[++i];
+        }
+
+        if (const auto field = std::find(kFieldOptions.begin(), kFieldOptions.end(), name);
+            field != kFieldOptions.end()) {
+            optionTexts[static_cast<std::size_t>(field - kFieldOptions.begin())] = value;
+        } else if (name == "--sample") {
+            request.sampleIndex = sampleIndexOf(value);
+            if (!request.sampleIndex)
+                return failure("--sample: " + inQuotes(value) + " は試料ではありません (Si, Ge, 0, 1, 2)");
+        } else if (name == "--mode") {
+            if (value.size() != 1 || value[0] < '0' || value[0] > '3')
+                return failure("--mode: " + inQuotes(value) + " はドープの種類ではありません (0〜3)");
+            request.dopingMode = value[0] - '0';
+        } else if (name == "--format") {
+            if (value == "table")
+                request.format = OutputFormat::Table;
+            else if (value == "csv")
+                request.format = OutputFormat::Csv;
+            else
+                return failure("--format: " + inQuotes(value) + " は出力形式ではありません (table, csv)");
+        } else if (name == "--save") {
+            if (value.empty())
+                return failure("--save: ファイル名がありません");
+            request.savePath = value;
+        } else if (name == "--max-points") {
+            request.maxPoints = positiveInteger(value);
+            if (!request.maxPoints)
+                return failure("--max-points: " + inQuotes(value) + " は1以上の整数ではありません");
+        } else {
+            return failure("不明なオプションです: " + inQuotes(argument));
+        }
+    }
+
+    // The file first, then the options over it.
+    std::array<bool, kInputCount> given {};
+    const auto fields = InputOrderFields(params);
+    if (inputFile) {
+        // Start from NaN so that the fields the file supplied can be told apart.
+        TCarrierParams fromFile;
+        for (double* field : InputOrderFields(fromFile))
+            *field = std::nan("");
+        const auto read = LoadParamFile(*inputFile, fromFile);
+        if (!read)
+            return failure(*inputFile + ": ファイルが開けませんでした。");
+        const auto fileFields = InputOrderFields(fromFile);
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            if (!std::isnan(*fileFields[i])) {
+                *fields[i] = *fileFields[i];
+                given[i] = true;
+            }
+        }
+        if (read->numbersRead < 17)
+            request.warnings.push_back(*inputFile + ": 読めた数値は17個中"
+                + std::to_string(read->numbersRead) + "個です。残りは既定値を使います");
+    }
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        if (!optionTexts[i])
+            continue;
+        const std::string& text = *optionTexts[i];
+        const auto value = ConvertTypedNumber(text, '.');
+        if (!value)
+            return failure(std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は浮動小数点数ではありません");
+        if (!std::isfinite(*value))
+            return failure(std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は大きすぎます");
+        *fields[i] = *value;
+        given[i] = true;
+    }
+    for (std::size_t i = 0; i < kInputCount; ++i)
+        request.inputTexts[i] = optionTexts[i] ? *optionTexts[i] : roundTripText(*fields[i]);
+
+    if (request.sampleIndex) {
+        ApplyHostRow(*request.sampleIndex, params.Host);
+    } else if (std::none_of(given.begin() + kFirstHostIndex,
+                   given.begin() + kFirstHostIndex + kHostFieldCount, [](bool g) { return g; })) {
+        return failure("試料の値がありません: --sample Si|Ge か、--Eg0 --Alpha --Beta --MeRatio "
+                       "--MhRatio --Mc を指定してください");
+    }
+
+    if (!(params.TStart > 0))
+        return failure("--TStart: " + inQuotes(request.inputTexts[kTStartIndex])
+            + " 開始温度は0 Kより大きくしてください");
+    if (!(params.TStep > 0) && !request.maxPoints)
+        return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
+            + " 刻みが0以下では掃引が終わりません。--max-points で点数を決めてください");
+    if (walksToZero(params, request.maxPoints))
+        return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
+            + " この刻みでは温度が0 K以下になります");
+
+    return { std::move(request), false, {} };
+}
+
+std::string UsageText()
+{
+    return R"(使い方: mireval-sweep [オプション] [ファイル.n_p]
+
+温度を掃引して、各温度の n, p, EF, Eg を表にして標準出力に書きます。
+ファイルを指定すると17個の数値をそこから読みます (名前は使いません)。
+オプションはファイルの値より優先します。
+
+数値 (密度 [cm^-3]、準位 [meV]、温度 [K]):
+  --ND --dED --NA --dEA        ドナー１、アクセプタ１
+  --ND2 --dED2 --NA2 --dEA2    ドナー２、アクセプタ２
+  --TStart --TEnd --TStep      開始値、終了値、刻み (既定 10, 1000, 10)
+  --Eg0 --Alpha --Beta --MeRatio --MhRatio --Mc
+                               試料の値 (Eg0 [eV]、Alpha [1e-4 eV/K]、Beta [K])
+その他:
+  --sample Si|Ge|0|1|2         各温度でこの試料の値を使う
+  --mode 0..3                  判定に使うドープの種類 (既定 3)
+  --format table|csv           出力形式 (既定 table)
+  --save ファイル.n_p          使った値をパラメータファイルに保存する
+  --max-points N               N点で止める (刻みが0以下のときは必須)
+  --help                       この説明
+
+終了コード: 0 正常、2 入力の誤り、130 Ctrl-C で中止
+)";
+}
+
+} // namespace mireval

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/CarrierTypes.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mireval {
+
+enum class OutputFormat { Table, Csv };
+
+// One sweep as the command line asks for it, already checked.
+struct SweepRequest {
+    TCarrierParams params;                            // the values used (host row applied for --sample)
+    std::array<std::string, kInputCount> inputTexts;  // the same values as texts, in input order
+    std::optional<int> sampleIndex;                   // --sample; none: the given host values
+    int dopingMode = 3;                               // --mode, for the verdict
+    OutputFormat format = OutputFormat::Table;
+    std::optional<std::string> savePath;              // --save
+    std::optional<int> maxPoints;                     // --max-points
+    std::vector<std::string> warnings;                // for stderr; not errors
+};
+
+struct CommandLineOutcome {
+    std::optional<SweepRequest> request;
+    bool helpRequested = false;
+    std::string error; // one line naming the option or file and the offending text
+};
+
+CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text printed for --help.
+std::string UsageText();
+
+} // namespace mireval

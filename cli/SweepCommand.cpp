@@ -1,0 +1,98 @@
+#include "cli/SweepCommand.h"
+
+#include "cli/CommandLine.h"
+#include "cli/ProgressBar.h"
+#include "cli/TerminalSweepHost.h"
+#include "engine/HostTables.h"
+#include "paramfile/ParamFileIo.h"
+#include "sweep/SweepLoop.h"
+
+#include <cmath>
+#include <memory>
+#include <unistd.h>
+
+namespace mireval {
+
+namespace {
+
+    constexpr const char* kProgramName = "mireval-sweep";
+    constexpr long long kProgressThreshold = 1000; // points; shorter sweeps finish at once
+
+    // About how many points the sweep will list; only for the progress bar.
+    long long expectedPoints(const SweepRequest& request)
+    {
+        const TCarrierParams& p = request.params;
+        long long points = 0;
+        if (p.TStart <= p.TEnd) {
+            if (p.TStep > 0) {
+                const double span = std::floor((p.TEnd - p.TStart) / p.TStep) + 1;
+                points = span < 1e18 ? static_cast<long long>(span) : static_cast<long long>(1e18);
+            } else {
+                points = request.maxPoints.value_or(0);
+            }
+        }
+        if (request.maxPoints)
+            points = std::min<long long>(points, *request.maxPoints);
+        return points;
+    }
+
+    // The selector texts written by --save: the sample's item, or the prompts.
+    SelectorTexts savedNames(const SweepRequest& request)
+    {
+        SelectorTexts names { "試料", "ドナー", "アクセプタ" };
+        if (request.sampleIndex && *request.sampleIndex < static_cast<int>(kSampleNames.size()))
+            names[0] = std::string(kSampleNames[static_cast<std::size_t>(*request.sampleIndex)]);
+        return names;
+    }
+
+} // namespace
+
+int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err,
+    const std::atomic<bool>& interrupted)
+{
+    const CommandLineOutcome outcome = ParseCommandLine(arguments);
+    if (outcome.helpRequested) {
+        std::fputs(UsageText().c_str(), out);
+        return kExitOk;
+    }
+    if (!outcome.request) {
+        std::fprintf(err, "%s: %s\n", kProgramName, outcome.error.c_str());
+        return kExitBadInput;
+    }
+    const SweepRequest& request = *outcome.request;
+    for (const std::string& warning : request.warnings)
+        std::fprintf(err, "%s: %s\n", kProgramName, warning.c_str());
+
+    if (request.savePath && !SaveParamFile(*request.savePath, request.params, savedNames(request))) {
+        std::fprintf(err, "%s: %s: 保存しませんでした。\n", kProgramName, request.savePath->c_str());
+        return kExitBadInput;
+    }
+
+    std::unique_ptr<ProgressBar> progress;
+    const long long points = expectedPoints(request);
+    if (points > kProgressThreshold && ::isatty(::fileno(err)))
+        progress = std::make_unique<ProgressBar>(err, points);
+
+    TerminalSweepHost host(request, out, progress.get());
+    ExecuteSweep(host, [&] {
+        return interrupted.load(std::memory_order_relaxed)
+            || (request.maxPoints && host.listedPoints() >= *request.maxPoints);
+    });
+
+    if (interrupted.load())
+        return kExitInterrupted;
+    // Bounded by --max-points, the loop looks one point ahead; that point may lie
+    // at 0 K even when every listed one did not.
+    const bool boundReached = request.maxPoints && host.listedPoints() >= *request.maxPoints;
+    if (host.end() == SweepEnd::NonPositiveTemperature && !boundReached) {
+        std::fprintf(err, "%s: 温度が0 K以下になったため掃引を止めました\n", kProgramName);
+        return kExitFailure;
+    }
+    if (std::ferror(out)) {
+        std::fprintf(err, "%s: 出力を書けませんでした\n", kProgramName);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+} // namespace mireval

@@ -1,0 +1,122 @@
+#include "cli/TerminalSweepHost.h"
+
+#include "sweep/ResultTable.h"
+
+#include <charconv>
+
+namespace mireval {
+
+namespace {
+
+    constexpr char kTableSeparator = '.'; // the terminal table always uses a point
+    constexpr std::string_view kVerdictLabel = "ｐｎ判定";
+    constexpr std::string_view kCsvHeader = "T_K,n_cm3,p_cm3,EF_eV,Eg_eV";
+
+    void appendShortest(std::string& line, double value)
+    {
+        char buffer[64];
+        line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    }
+
+    std::string csvLine(const TSweepPoint& point)
+    {
+        std::string line;
+        appendShortest(line, point.T);
+        line += ',';
+        appendShortest(line, static_cast<double>(PerCubicCentimetre(point.n)));
+        line += ',';
+        appendShortest(line, static_cast<double>(PerCubicCentimetre(point.p)));
+        line += ',';
+        char buffer[64];
+        line.append(buffer,
+            std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, 21).ptr);
+        line += ',';
+        appendShortest(line, point.Eg);
+        line += '\n';
+        return line;
+    }
+
+    template <typename Cells>
+    std::string tableLine(const Cells& cells)
+    {
+        std::string line;
+        for (const auto& cell : cells) {
+            if (!line.empty())
+                line += '\t';
+            line += cell;
+        }
+        line += '\n';
+        return line;
+    }
+
+} // namespace
+
+TerminalSweepHost::TerminalSweepHost(const SweepRequest& request, std::FILE* out, ProgressBar* progress)
+    : m_request(request)
+    , m_out(out)
+    , m_progress(progress)
+{
+}
+
+InputSnapshot TerminalSweepHost::InputTexts()
+{
+    return { m_request.inputTexts, '.' };
+}
+
+void TerminalSweepHost::ClearResults()
+{
+    const std::string header = m_request.format == OutputFormat::Csv
+        ? std::string(kCsvHeader) + '\n'
+        : tableLine(kResultTitles);
+    std::fputs(header.c_str(), m_out);
+}
+
+int TerminalSweepHost::SampleIndex()
+{
+    return m_request.sampleIndex.value_or(-1);
+}
+
+void TerminalSweepHost::PlotPoint(const TSweepPoint&)
+{
+    ++m_plotted;
+    if (m_progress)
+        m_progress->update(m_plotted);
+}
+
+void TerminalSweepHost::ListPoint(int row, const TSweepPoint& point, double TStep)
+{
+    m_listed = row;
+    if (m_request.format == OutputFormat::Csv) {
+        std::fputs(csvLine(point).c_str(), m_out);
+        return;
+    }
+    m_heldRows.push_back(tableLine(ResultRowTexts(point, kTableSeparator)));
+    const int shownRows = ResultRowCount(row, TStep); // row 0 and rows 1 .. shownRows - 1
+    while (!m_heldRows.empty() && m_nextRowToPrint < shownRows) {
+        std::fputs(m_heldRows.front().c_str(), m_out);
+        m_heldRows.pop_front();
+        ++m_nextRowToPrint;
+    }
+}
+
+int TerminalSweepHost::CurrentDopingMode()
+{
+    return m_request.dopingMode;
+}
+
+void TerminalSweepHost::ShowVerdict(const std::string& text)
+{
+    m_verdict = text;
+}
+
+void TerminalSweepHost::RunFinished(SweepEnd end)
+{
+    m_end = end;
+    if (m_progress)
+        m_progress->finish();
+    if (m_request.format == OutputFormat::Table)
+        std::fprintf(m_out, "%s\t%s\n", std::string(kVerdictLabel).c_str(), m_verdict.c_str());
+    std::fflush(m_out);
+}
+
+} // namespace mireval

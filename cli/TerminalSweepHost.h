@@ -1,0 +1,46 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "cli/ProgressBar.h"
+#include "sweep/SweepHost.h"
+
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace mireval {
+
+// Shows a sweep on a terminal: the result table as the window's grid shows it
+// (tab-separated, titles in row 0, the verdict last) or CSV at full precision.
+// Rows stream out as they are listed; only rows a negative step may still hide
+// are held back.
+class TerminalSweepHost : public TSweepHost {
+public:
+    TerminalSweepHost(const SweepRequest& request, std::FILE* out, ProgressBar* progress);
+
+    InputSnapshot InputTexts() override;
+    void ClearResults() override;
+    int SampleIndex() override;
+    void PlotPoint(const TSweepPoint& point) override;
+    void ListPoint(int row, const TSweepPoint& point, double TStep) override;
+    int CurrentDopingMode() override;
+    void ShowVerdict(const std::string& text) override;
+    void RunFinished(SweepEnd end) override;
+
+    int listedPoints() const { return m_listed; }
+    std::optional<SweepEnd> end() const { return m_end; }
+
+private:
+    const SweepRequest& m_request;
+    std::FILE* m_out;
+    ProgressBar* m_progress;
+    long long m_plotted = 0;
+    int m_listed = 0;
+    int m_nextRowToPrint = 1;
+    std::deque<std::string> m_heldRows; // rows m_nextRowToPrint, m_nextRowToPrint + 1, …
+    std::string m_verdict;
+    std::optional<SweepEnd> m_end;
+};
+
+} // namespace mireval

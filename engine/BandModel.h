@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/CarrierTypes.h"
+
+namespace mireval {
+
+// Replaces all six host values with row 0, 1 or 2 of HostTable; any other
+// index (-1: no sample chosen) leaves them as they are.
+void ApplyHostRow(int sampleIndex, THostParams& host);
+
+// Band gap (Varshni), effective densities of states and impurity levels of the
+// host at temperature T [K]; levels in meV. Pure; defined for T > 0.
+TBandState EvaluateBandModel(double T, const THostParams& host, double dED, double dEA,
+    double dED2, double dEA2);
+
+} // namespace mireval

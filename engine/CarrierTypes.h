@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/ExtendedFloat.h"
+
+#include <array>
+
+namespace mireval {
+
+// Parameters of the host crystal.
+struct THostParams {
+    double Eg0 = 0;     // band gap at 0 K [eV]
+    double Alpha = 0;   // Varshni coefficient [1e-4 eV/K]
+    double Beta = 0;    // Varshni temperature [K]
+    double MeRatio = 0; // electron density-of-states mass per valley / m0
+    double MhRatio = 0; // hole density-of-states mass / m0
+    double Mc = 0;      // number of equivalent conduction-band valleys
+
+    friend bool operator==(const THostParams&, const THostParams&) = default;
+};
+
+// The full input of one sweep: seventeen doubles.
+struct TCarrierParams {
+    double ND = 0;   // donor 1 density [cm^-3]
+    double dED = 0;  // donor 1 ionisation energy [meV]
+    double NA = 0;   // acceptor 1 density [cm^-3]
+    double dEA = 0;  // acceptor 1 ionisation energy [meV]
+    double ND2 = 0;  // donor 2 density [cm^-3]
+    double dED2 = 0; // donor 2 ionisation energy [meV]
+    double NA2 = 0;  // acceptor 2 density [cm^-3]
+    double dEA2 = 0; // acceptor 2 ionisation energy [meV]
+    double TStart = 0; // [K]
+    double TEnd = 0;   // [K]
+    double TStep = 0;  // [K]
+    THostParams Host;
+
+    friend bool operator==(const TCarrierParams&, const TCarrierParams&) = default;
+};
+
+inline constexpr int kInputCount = 17;
+
+// The order in which the input boxes are read: Edit1..Edit7, then Edit9..Edit18
+// (Edit8 is the verdict box). Run, the worker's snapshot and the command-line
+// tool all pair texts and fields through this one list.
+inline std::array<double*, kInputCount> InputOrderFields(TCarrierParams& p)
+{
+    return { &p.ND, &p.dED, &p.NA, &p.dEA, &p.TStart, &p.TEnd, &p.TStep,
+        &p.Host.Eg0, &p.Host.Alpha, &p.Host.Beta, &p.Host.MeRatio, &p.Host.MhRatio, &p.Host.Mc,
+        &p.ND2, &p.dED2, &p.NA2, &p.dEA2 };
+}
+
+// The band quantities of the host at one temperature; energies above Ev.
+struct TBandState {
+    double T = 0;          // [K]
+    double Ev = 0;         // valence-band edge [J], always 0
+    double Ec = 0;         // conduction-band edge [J], equal to Eg
+    double Eg = 0;         // band gap [J]
+    Extended EgUpper = 0;  // the same gap in extended precision: the top of the Fermi-level search [J]
+    double Nc = 0;         // effective density of states of one conduction valley [m^-3]
+    double Mc = 0;         // number of equivalent valleys
+    double Nv = 0;         // effective density of states of the valence band [m^-3]
+    double Ed = 0, Ed2 = 0; // donor levels [J]
+    double Ea = 0, Ea2 = 0; // acceptor levels [J]
+};
+
+// The result at one temperature.
+struct TSweepPoint {
+    double T = 0;    // [K]
+    double n = 0;    // free electrons [m^-3]
+    double p = 0;    // free holes [m^-3]
+    Extended EF = 0; // Fermi level above the valence-band edge [eV]
+    double Eg = 0;   // band gap [eV]
+};
+
+} // namespace mireval

@@ -1,0 +1,232 @@
+#include "engine/DecimalRounding.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace mireval {
+
+namespace {
+
+    // Just enough unsigned big-integer arithmetic to compare m·2^a·5^b with
+    // another such product exactly. Used only when the fast path cannot be sure.
+    class BigUnsigned {
+    public:
+        explicit BigUnsigned(std::uint64_t value)
+        {
+            m_words.push_back(static_cast<std::uint32_t>(value));
+            m_words.push_back(static_cast<std::uint32_t>(value >> 32));
+            trim();
+        }
+
+        void multiplySmall(std::uint32_t factor)
+        {
+            std::uint64_t carry = 0;
+            for (auto& word : m_words) {
+                const std::uint64_t product = static_cast<std::uint64_t>(word) * factor + carry;
+                word = static_cast<std::uint32_t>(product);
+                carry = product >> 32;
+            }
+            if (carry)
+                m_words.push_back(static_cast<std::uint32_t>(carry));
+        }
+
+        void multiplyByPowerOfFive(int exponent)
+        {
+            constexpr std::uint32_t kFive13 = 1220703125; // 5^13, the largest power below 2^32
+            for (; exponent >= 13; exponent -= 13)
+                multiplySmall(kFive13);
+            std::uint32_t rest = 1;
+            for (; exponent > 0; --exponent)
+                rest *= 5;
+            multiplySmall(rest);
+        }
+
+        void shiftLeft(int bits)
+        {
+            const int wordShift = bits / 32;
+            const int bitShift = bits % 32;
+            if (bitShift) {
+                std::uint32_t carry = 0;
+                for (auto& word : m_words) {
+                    const std::uint32_t next = word >> (32 - bitShift);
+                    word = (word << bitShift) | carry;
+                    carry = next;
+                }
+                if (carry)
+                    m_words.push_back(carry);
+            }
+            m_words.insert(m_words.begin(), static_cast<std::size_t>(wordShift), 0u);
+        }
+
+        friend int compare(const BigUnsigned& a, const BigUnsigned& b)
+        {
+            if (a.m_words.size() != b.m_words.size())
+                return a.m_words.size() < b.m_words.size() ? -1 : 1;
+            for (std::size_t i = a.m_words.size(); i-- > 0;) {
+                if (a.m_words[i] != b.m_words[i])
+                    return a.m_words[i] < b.m_words[i] ? -1 : 1;
+            }
+            return 0;
+        }
+
+    private:
+        void trim()
+        {
+            while (m_words.size() > 1 && m_words.back() == 0)
+                m_words.pop_back();
+        }
+
+        std::vector<std::uint32_t> m_words; // little-endian
+    };
+
+    // A non-negative number of the form mantissa · 2^twos · 5^fives.
+    struct ScaledInteger {
+        std::uint64_t mantissa;
+        int twos;
+        int fives;
+    };
+
+    int compareExactly(ScaledInteger a, ScaledInteger b)
+    {
+        // Move the common factors out so that every exponent is non-negative.
+        const int commonTwos = std::min(a.twos, b.twos);
+        const int commonFives = std::min(a.fives, b.fives);
+        a.twos -= commonTwos;
+        b.twos -= commonTwos;
+        a.fives -= commonFives;
+        b.fives -= commonFives;
+
+        BigUnsigned left(a.mantissa), right(b.mantissa);
+        left.multiplyByPowerOfFive(a.fives);
+        right.multiplyByPowerOfFive(b.fives);
+        left.shiftLeft(a.twos);
+        right.shiftLeft(b.twos);
+        return compare(left, right);
+    }
+
+    // |value| = significand · 2^binaryExponent exactly, the significand a 64-bit integer.
+    ScaledInteger exactBinary(Extended magnitude)
+    {
+        int binaryExponent = 0;
+        const Extended fraction = std::frexp(magnitude, &binaryExponent); // [0.5, 1)
+        const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+        return { significand, binaryExponent - 64, 0 };
+    }
+
+    // integer · 10^power
+    ScaledInteger decimal(std::uint64_t integer, int power) { return { integer, power, power }; }
+
+    std::uint64_t powerOfTen(int n)
+    {
+        std::uint64_t result = 1;
+        while (n-- > 0)
+            result *= 10;
+        return result;
+    }
+
+    std::string digitsOf(std::uint64_t value, int count)
+    {
+        std::string text(static_cast<std::size_t>(count), '0');
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            text[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+        return text;
+    }
+
+    // Fast path: a scaled estimate in extended precision decides when it lies
+    // clearly away from both a digit boundary and a half. Returns false when unsure.
+    bool tryRoundFast(Extended magnitude, int digits, std::uint64_t& kept, int& exponent)
+    {
+        if (digits > 15)
+            return false;
+        const int estimate = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+        const int scale = digits - estimate;
+        if (scale < -4000 || scale > 4000)
+            return false;
+        const Extended scaled = magnitude * std::pow(10.0L, static_cast<Extended>(scale));
+        const Extended lowest = static_cast<Extended>(powerOfTen(digits - 1));
+        const Extended limit = static_cast<Extended>(powerOfTen(digits));
+        constexpr Extended kMargin = 1e-2L; // far above the estimate's error (< 1e-3 for 15 digits)
+        if (!(scaled >= lowest + kMargin && scaled < limit - kMargin))
+            return false;
+        const Extended whole = std::floor(scaled);
+        const Extended fraction = scaled - whole;
+        if (fraction < kMargin || fraction > 1 - kMargin || std::fabs(fraction - 0.5L) < kMargin)
+            return false;
+        kept = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+        exponent = estimate;
+        return true;
+    }
+
+    void roundExactly(Extended magnitude, int digits, std::uint64_t& kept, int& exponent)
+    {
+        const ScaledInteger x = exactBinary(magnitude);
+
+        // Decimal exponent E with 10^(E-1) <= x < 10^E.
+        int E = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+        while (compareExactly(x, decimal(1, E - 1)) < 0)
+            --E;
+        while (compareExactly(x, decimal(1, E)) >= 0)
+            ++E;
+
+        // q = floor(x / 10^(E - digits)), estimated then corrected exactly.
+        const int power = E - digits;
+        Extended estimate = magnitude;
+        for (int remaining = -power; remaining != 0;) {
+            const int chunk = std::clamp(remaining, -4000, 4000);
+            estimate *= std::pow(10.0L, static_cast<Extended>(chunk));
+            remaining -= chunk;
+        }
+        const std::uint64_t low = powerOfTen(digits - 1);
+        const std::uint64_t high = powerOfTen(digits) - 1;
+        std::uint64_t q = std::isfinite(estimate)
+            ? static_cast<std::uint64_t>(std::clamp(std::floor(estimate), static_cast<Extended>(low),
+                static_cast<Extended>(high)))
+            : low;
+        while (q > low && compareExactly(x, decimal(q, power)) < 0)
+            --q;
+        while (q < high && compareExactly(x, decimal(q + 1, power)) >= 0)
+            ++q;
+
+        // Round up when x >= (q + 1/2)·10^power, i.e. 2x >= (2q + 1)·10^power.
+        ScaledInteger twice = x;
+        ++twice.twos;
+        if (compareExactly(twice, decimal(2 * q + 1, power)) >= 0)
+            ++q;
+        kept = q;
+        exponent = E;
+    }
+
+} // namespace
+
+RoundedDecimal RoundToSignificantDigits(Extended value, int significantDigits)
+{
+    assert(significantDigits >= 1 && significantDigits <= 18);
+    assert(std::isfinite(value));
+
+    RoundedDecimal result;
+    result.negative = std::signbit(value) && value != 0;
+    if (value == 0) {
+        result.zero = true;
+        result.digits.assign(static_cast<std::size_t>(significantDigits), '0');
+        return result;
+    }
+
+    const Extended magnitude = std::fabs(value);
+    std::uint64_t kept = 0;
+    int exponent = 0;
+    if (!tryRoundFast(magnitude, significantDigits, kept, exponent))
+        roundExactly(magnitude, significantDigits, kept, exponent);
+
+    if (kept == powerOfTen(significantDigits)) { // 9.99… carried into a new digit
+        kept /= 10;
+        ++exponent;
+    }
+    result.digits = digitsOf(kept, significantDigits);
+    result.exponent = exponent;
+    return result;
+}
+
+} // namespace mireval

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/ExtendedFloat.h"
+
+#include <string>
+
+namespace mireval {
+
+// Number texts shown to the user. One formatter serves every form: the value is
+// rounded to `significantDigits` (exact value, halves away from zero), then laid
+// out. `separator` is the decimal separator of the user's locale.
+
+// General form: trailing zeros dropped; fixed notation while the decimal
+// exponent E (value = 0.d1… × 10^E) is within -3..significantDigits, otherwise
+// "d1.d2…E±x" with the sign only when negative (1E16, 1.2345E-5).
+std::string GeneralText(Extended value, int significantDigits, char separator);
+
+// Exponent form: "d1.d2…dN" with trailing zeros kept, "E", the exponent's sign
+// always, its digits (1.0000000E+16, 0.0E+0).
+std::string ExponentText(Extended value, int significantDigits, char separator);
+
+// The text in which a stored value is shown in an input box: 636, 0.067, 1E16.
+inline std::string ShortDecimalText(double value, char separator = '.')
+{
+    return GeneralText(value, 15, separator);
+}
+
+// The two-digit exponent form of the density boxes after a file is opened: 1.0E+16.
+inline std::string TwoDigitExponentText(double value, char separator = '.')
+{
+    return ExponentText(value, 2, separator);
+}
+
+// The result table's two forms, eight significant digits.
+inline constexpr int kTableDigits = 8;
+inline std::string TableGeneralText(Extended value, char separator = '.')
+{
+    return GeneralText(value, kTableDigits, separator);
+}
+inline std::string TableExponentText(Extended value, char separator = '.')
+{
+    return ExponentText(value, kTableDigits, separator);
+}
+
+} // namespace mireval

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/CarrierTypes.h"
+
+#include <array>
+#include <string>
+
+namespace mireval {
+
+// The seventeen input texts in input order (Edit1..Edit7, Edit9..Edit18), with
+// the decimal separator they were typed with.
+struct InputSnapshot {
+    std::array<std::string, kInputCount> texts;
+    char decimalSeparator = '.';
+};
+
+// Why a sweep ended.
+enum class SweepEnd {
+    Completed,              // T passed TEnd
+    Terminated,             // a termination request was seen after a point
+    InvalidInput,           // an input text did not convert; nothing was computed
+    NonPositiveTemperature, // T reached 0 K or below, where the model is undefined
+};
+
+// What a sweep needs from whoever shows it: the main window, the terminal, a test.
+// The sweep calls these in the order of its loop and never concurrently.
+class TSweepHost {
+public:
+    virtual ~TSweepHost() = default;
+
+    // Once, at the start: the texts of the input boxes.
+    virtual InputSnapshot InputTexts() = 0;
+    // Once, right after the snapshot converted: empty the curves, table and verdict.
+    virtual void ClearResults() = 0;
+    // At every temperature: the sample selector's item index (-1: none).
+    virtual int SampleIndex() = 0;
+    // At every temperature: add the point to the curves. The sweep waits for it.
+    virtual void PlotPoint(const TSweepPoint& point) = 0;
+    // At every temperature not cut off by a termination request: list the point in table row `row`.
+    virtual void ListPoint(int row, const TSweepPoint& point, double TStep) = 0;
+    // After each ListPoint: the doping mode's item index.
+    virtual int CurrentDopingMode() = 0;
+    // After each ListPoint whose verdict rule yields a text.
+    virtual void ShowVerdict(const std::string& text) = 0;
+    // Once, when the run ends (not when a paused sweep is discarded).
+    virtual void RunFinished(SweepEnd end) = 0;
+};
+
+} // namespace mireval

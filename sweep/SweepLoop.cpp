@@ -1,0 +1,65 @@
+#include "sweep/SweepLoop.h"
+
+#include "engine/BandModel.h"
+#include "engine/NeutralitySolver.h"
+#include "engine/TypedNumber.h"
+#include "sweep/ConductionVerdict.h"
+
+namespace mireval {
+
+namespace {
+
+    bool convertSnapshot(const InputSnapshot& snapshot, TCarrierParams& params)
+    {
+        const auto fields = InputOrderFields(params);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const auto value = ConvertTypedNumber(snapshot.texts[i], snapshot.decimalSeparator);
+            if (!value)
+                return false;
+            *fields[i] = *value;
+        }
+        return true;
+    }
+
+} // namespace
+
+void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequested)
+{
+    TCarrierParams params;
+    if (!convertSnapshot(host.InputTexts(), params)) {
+        host.RunFinished(SweepEnd::InvalidInput);
+        return;
+    }
+    host.ClearResults();
+
+    SweepEnd end = SweepEnd::Completed;
+    int row = 0;
+    // T advances by repeated addition, so a step a double cannot hold exactly
+    // (0.1) may end just short of TEnd or just beyond it.
+    for (double T = params.TStart; T <= params.TEnd; T = T + params.TStep) {
+        if (!(T > 0)) { // the band model divides by kT and takes T^1.5
+            end = SweepEnd::NonPositiveTemperature;
+            break;
+        }
+        ApplyHostRow(host.SampleIndex(), params.Host);
+        const TBandState band = EvaluateBandModel(
+            T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
+        const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2);
+
+        host.PlotPoint(point);
+        if (terminationRequested()) {
+            end = SweepEnd::Terminated;
+            break;
+        }
+
+        ++row;
+        host.ListPoint(row, point, params.TStep);
+        const int mode = host.CurrentDopingMode();
+        if (const auto verdict
+            = ConductionVerdict(point.n, point.p, mode, params.ND, params.NA, params.ND2, params.NA2))
+            host.ShowVerdict(std::string(*verdict));
+    }
+    host.RunFinished(end);
+}
+
+} // namespace mireval

@@ -1,0 +1,88 @@
+#include "cli/CommandLine.h"
+
+#include "engine/HostTables.h"
+
+#include <gtest/gtest.h>
+
+namespace mireval {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ParseCommandLine, RefusesBadInputWithALineNamingTheCulprit)
+{
+    struct Case {
+        Args arguments;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        { { "--sample", "Si", "--frobnicate", "1" }, { "--frobnicate" } },
+        { { "--sample", "Si", "--ND" }, { "--ND" } },
+        { { "--sample", "Si", "--ND", "1e16x" }, { "--ND", "'1e16x'", "浮動小数点数" } },
+        { { "--sample", "Si", "--dED=" }, { "--dED", "''" } },
+        { { "--sample", "Si", "--NA", "1e400" }, { "--NA", "'1e400'" } },
+        { { "--sample", "Si", "/no/such/file.n_p" }, { "/no/such/file.n_p", "ファイルが開けませんでした。" } },
+        { { "--sample", "Si", "--TStart", "0" }, { "--TStart", "'0'", "0 K" } },
+        { { "--sample", "Si", "--TStart", "-10" }, { "--TStart", "'-10'" } },
+        { { "--sample", "Si", "--TStep", "0" }, { "--TStep", "'0'", "--max-points" } },
+        { { "--sample", "Si", "--TStep", "-1" }, { "--TStep", "'-1'" } },
+        { { "--sample", "Si", "--TStart", "20", "--TStep", "-5", "--max-points", "5" }, { "--TStep", "'-5'", "0 K" } },
+        { { "--ND", "1e16" }, { "--sample", "--Eg0" } },
+        { { "--sample", "Sn" }, { "--sample", "'Sn'" } },
+        { { "--sample", "Si", "--mode", "4" }, { "--mode", "'4'" } },
+        { { "--sample", "Si", "--mode", "" }, { "--mode" } },
+        { { "--sample", "Si", "--format", "xml" }, { "--format", "'xml'" } },
+        { { "--sample", "Si", "--max-points", "0" }, { "--max-points", "'0'" } },
+        { { "--sample", "Si", "a.n_p", "b.n_p" }, { "'b.n_p'" } },
+    };
+    for (const Case& c : cases) {
+        const CommandLineOutcome outcome = ParseCommandLine(c.arguments);
+        std::string joined;
+        for (const auto& a : c.arguments)
+            joined += a + " ";
+        ASSERT_FALSE(outcome.request) << joined;
+        EXPECT_EQ(outcome.error.find('\n'), std::string::npos) << joined;
+        for (const std::string& mention : c.mentions)
+            EXPECT_NE(outcome.error.find(mention), std::string::npos) << joined << "-> " << outcome.error;
+    }
+}
+
+TEST(ParseCommandLine, DefaultsAndSample)
+{
+    const CommandLineOutcome outcome = ParseCommandLine({ "--sample", "Ge", "--ND=1e16", "--dED", "12" });
+    ASSERT_TRUE(outcome.request) << outcome.error;
+    const SweepRequest& r = *outcome.request;
+    EXPECT_EQ(r.sampleIndex, 1);
+    EXPECT_EQ(r.params.ND, 1e16);
+    EXPECT_EQ(r.params.NA, 0);
+    EXPECT_EQ(r.params.TStart, 10);
+    EXPECT_EQ(r.params.TEnd, 1000);
+    EXPECT_EQ(r.params.TStep, 10);
+    EXPECT_EQ(r.params.Host, HostTable[1]);
+    EXPECT_EQ(r.dopingMode, 3);
+    EXPECT_EQ(r.format, OutputFormat::Table);
+    EXPECT_EQ(r.inputTexts[0], "1e16");
+    EXPECT_EQ(r.inputTexts[4], "10");
+}
+
+TEST(ParseCommandLine, HostValuesWithoutASample)
+{
+    const CommandLineOutcome outcome = ParseCommandLine({ "--Eg0", "1.17", "--Alpha", "4.73", "--Beta",
+        "636", "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6", "--TStep", "-0.5", "--max-points", "3",
+        "--TStart", "100", "--format", "csv", "--mode", "0" });
+    ASSERT_TRUE(outcome.request) << outcome.error;
+    EXPECT_FALSE(outcome.request->sampleIndex);
+    EXPECT_EQ(outcome.request->params.Host, HostTable[0]);
+    EXPECT_EQ(outcome.request->maxPoints, 3);
+    EXPECT_EQ(outcome.request->format, OutputFormat::Csv);
+    EXPECT_EQ(outcome.request->dopingMode, 0);
+}
+
+TEST(ParseCommandLine, RecognisesHelp)
+{
+    EXPECT_TRUE(ParseCommandLine({ "--help" }).helpRequested);
+    EXPECT_TRUE(ParseCommandLine({ "--sample", "Si", "-h" }).helpRequested);
+}
+
+} // namespace
+} // namespace mireval

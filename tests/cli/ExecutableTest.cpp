@@ -1,0 +1,133 @@
+// Runs the real mireval-sweep binary: exit codes, streams and Ctrl-C.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Process {
+    pid_t pid = -1;
+    int out = -1, err = -1;
+};
+
+std::string Executable() { return MIREVAL_SWEEP_EXECUTABLE; }
+
+Process Start(const std::vector<std::string>& arguments)
+{
+    int outPipe[2], errPipe[2];
+    EXPECT_EQ(::pipe(outPipe), 0);
+    EXPECT_EQ(::pipe(errPipe), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+
+    std::vector<std::string> all { Executable() };
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    Process process;
+    EXPECT_EQ(posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    process.out = outPipe[0];
+    process.err = errPipe[0];
+    return process;
+}
+
+// Reads until end of file or until `until` appears; gives up after the timeout.
+std::string ReadFrom(int fd, std::chrono::seconds timeout, const std::string& until = {})
+{
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd poller { fd, POLLIN, 0 };
+        if (::poll(&poller, 1, 100) <= 0)
+            continue;
+        char buffer[65536];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (!until.empty() && text.find(until) != std::string::npos)
+            break;
+    }
+    return text;
+}
+
+int Wait(const Process& process)
+{
+    int status = 0;
+    ::waitpid(process.pid, &status, 0);
+    ::close(process.out);
+    ::close(process.err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(MirevalSweepExecutable, RunsTheExampleFile)
+{
+    const std::string example = std::string(MIREVAL_EXAMPLES_DIR) + "/si-p-1e16.n_p";
+    const Process process = Start({ "--mode", "0", example });
+    const std::string out = ReadFrom(process.out, std::chrono::seconds(60));
+    const std::string err = ReadFrom(process.err, std::chrono::seconds(5));
+    EXPECT_EQ(Wait(process), 0) << err;
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), 102u);
+    EXPECT_EQ(lines.back(), "ｐｎ判定\tn形半導体");
+}
+
+TEST(MirevalSweepExecutable, BadOptionExitsWithTwoAndOneLine)
+{
+    const Process process = Start({ "--sample", "Si", "--TStep", "abc" });
+    const std::string out = ReadFrom(process.out, std::chrono::seconds(30));
+    const std::string err = ReadFrom(process.err, std::chrono::seconds(30));
+    EXPECT_EQ(Wait(process), 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "mireval-sweep: --TStep: 'abc' は浮動小数点数ではありません\n");
+}
+
+TEST(MirevalSweepExecutable, CtrlCEndsTheSweepLikeStop)
+{
+    // An endless sweep (step 0, bounded only far away) until Ctrl-C.
+    const Process process = Start({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "300",
+        "--TStep", "0", "--max-points", "2000000000", "--mode", "0" });
+    const std::string head = ReadFrom(process.out, std::chrono::seconds(30), "\n300\t");
+    ASSERT_NE(head.find("\n300\t"), std::string::npos) << "no row within 30 s";
+    ::kill(process.pid, SIGINT);
+    const std::string rest = ReadFrom(process.out, std::chrono::seconds(30));
+    EXPECT_EQ(Wait(process), 130);
+
+    const auto lines = Lines(head + rest);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "ｐｎ判定\tn形半導体");
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        ASSERT_EQ(lines[i], lines[1]) << "row " << i << " is torn or differs";
+}
+
+} // namespace

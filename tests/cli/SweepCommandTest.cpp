@@ -1,0 +1,199 @@
+#include "cli/SweepCommand.h"
+
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/NeutralitySolver.h"
+#include "paramfile/ParamFileIo.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace mireval {
+namespace {
+
+struct CommandResult {
+    int status;
+    std::string out, err;
+};
+
+std::string Drain(std::FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+CommandResult RunCommand(const std::vector<std::string>& arguments, bool interrupted = false)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const std::atomic<bool> flag { interrupted };
+    const int status = RunSweepCommand(arguments, out, err, flag);
+    return { status, Drain(out), Drain(err) };
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Cells(const std::string& line, char separator)
+{
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, separator);)
+        cells.push_back(cell);
+    return cells;
+}
+
+// Donors only (mode 0): in mode 3 the unused species, all 0, count as equal
+// donor and acceptor densities and every verdict reads intrinsic.
+const std::vector<std::string> kSiliconDonor { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--mode", "0" };
+
+std::vector<std::string> With(std::vector<std::string> base, std::initializer_list<std::string> more)
+{
+    base.insert(base.end(), more);
+    return base;
+}
+
+TEST(SweepCommand, TableHasTitlesRowsAndVerdict)
+{
+    const CommandResult run = RunCommand(kSiliconDonor);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 102u);
+    EXPECT_EQ(lines[0], "温度Ｔ[K]\tn(T)[cm^-3]\tp(T)[cm^-3]\tフェルミ準位EF[eV]\t禁制帯幅Eg[eV]");
+    EXPECT_EQ(Cells(lines[1], '\t')[0], "10");
+    const auto row30 = Cells(lines[30], '\t');
+    ASSERT_EQ(row30.size(), 5u);
+    EXPECT_EQ(row30[0], "300");
+    EXPECT_EQ(row30[1].substr(0, 8), "9.960406");
+    EXPECT_EQ(row30[1].substr(9), "E+15");
+    EXPECT_EQ(row30[3].substr(0, 10), "0.91863938");
+    EXPECT_EQ(Cells(lines[100], '\t')[0], "1000");
+    EXPECT_EQ(lines[101], "ｐｎ判定\tn形半導体");
+
+    const CommandResult modeThree = RunCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45" });
+    EXPECT_EQ(Lines(modeThree.out).back(), "ｐｎ判定\t真性半導体");
+}
+
+TEST(SweepCommand, CsvRoundTripsEveryValue)
+{
+    const CommandResult run = RunCommand(With(kSiliconDonor, { "--format", "csv", "--TStart", "100", "--TEnd", "300", "--TStep", "100" }));
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "T_K,n_cm3,p_cm3,EF_eV,Eg_eV");
+    for (int i = 1; i <= 3; ++i) {
+        const double T = 100.0 * i;
+        const TSweepPoint expected
+            = SolveNeutrality(EvaluateBandModel(T, HostTable[0], 45, 0, 0, 0), 1e16, 0, 0, 0);
+        const auto cells = Cells(lines[static_cast<std::size_t>(i)], ',');
+        ASSERT_EQ(cells.size(), 5u);
+        EXPECT_EQ(std::stod(cells[0]), T);
+        EXPECT_EQ(std::stod(cells[1]), static_cast<double>(expected.n * 1e-6L));
+        EXPECT_EQ(std::stod(cells[2]), static_cast<double>(expected.p * 1e-6L));
+        EXPECT_EQ(std::stold(cells[3]), expected.EF) << cells[3];
+        EXPECT_EQ(std::stod(cells[4]), expected.Eg);
+    }
+}
+
+TEST(SweepCommand, NegativeStepHidesTheLastRowsAsTheGridDoes)
+{
+    // Three points at 100, 99.5, 99 K; with a step of -0.5 the grid shows rows 0 to 2 only.
+    const CommandResult run = RunCommand(With(kSiliconDonor, { "--TStart", "100", "--TStep", "-0.5", "--max-points", "3" }));
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(Cells(lines[1], '\t')[0], "100");
+    EXPECT_EQ(Cells(lines[2], '\t')[0], "99.5");
+    EXPECT_EQ(lines[3], "ｐｎ判定\tn形半導体");
+}
+
+TEST(SweepCommand, StepZeroRepeatsTheTemperatureUpToTheBound)
+{
+    const CommandResult run = RunCommand(With(kSiliconDonor, { "--TStart", "300", "--TStep", "0", "--max-points", "4" }));
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], lines[4]);
+}
+
+TEST(SweepCommand, InterruptedSweepKeepsItsRowsAndExitsWith130)
+{
+    const CommandResult run = RunCommand(kSiliconDonor, true);
+    EXPECT_EQ(run.status, kExitInterrupted);
+    // One point was plotted after the request; none was listed.
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "ｐｎ判定\t");
+}
+
+TEST(SweepCommand, BadInputWritesNothingOnStdout)
+{
+    for (const auto& arguments : std::vector<std::vector<std::string>> {
+             { "--bogus" }, { "--ND", "1" }, With(kSiliconDonor, { "--TStart", "0" }) }) {
+        const CommandResult run = RunCommand(arguments);
+        EXPECT_EQ(run.status, kExitBadInput);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("mireval-sweep: ", 0), 0u) << run.err;
+    }
+}
+
+TEST(SweepCommand, SavesTheParametersUsedAndReadsThemBack)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "mireval-cli-save-test.n_p";
+    std::filesystem::remove(file);
+    const CommandResult saved = RunCommand(With(kSiliconDonor, { "--TEnd", "50", "--save", file.string() }));
+    ASSERT_EQ(saved.status, kExitOk) << saved.err;
+
+    TCarrierParams params;
+    const auto read = LoadParamFile(file, params);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->numbersRead, 17);
+    EXPECT_EQ(params.ND, 1e16);
+    EXPECT_EQ(params.TEnd, 50);
+    EXPECT_EQ(params.Host, HostTable[0]);
+    EXPECT_EQ(read->names[0], "Si");
+
+    // The file alone reproduces the sweep: its host values stand in for the sample.
+    const CommandResult replayed = RunCommand({ "--mode", "0", file.string() });
+    EXPECT_EQ(replayed.status, kExitOk) << replayed.err;
+    EXPECT_EQ(replayed.out, saved.out);
+    std::filesystem::remove(file);
+}
+
+TEST(SweepCommand, ShortFileWarnsAndUsesDefaultsForTheRest)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "mireval-cli-short.n_p";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs("1e16 45 0 0 0 0 0 0 300 300 10 1.17 4.73 636 6 0.33 x", f);
+    std::fclose(f);
+    const CommandResult run = RunCommand({ file.string() });
+    std::filesystem::remove(file);
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_NE(run.err.find("16"), std::string::npos) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), 3u);
+}
+
+TEST(SweepCommand, HelpGoesToStdout)
+{
+    const CommandResult run = RunCommand({ "--help" });
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_NE(run.out.find("--max-points"), std::string::npos);
+}
+
+} // namespace
+} // namespace mireval
