@@ -7,6 +7,7 @@
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
+#include "sweep/ResultTable.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -34,6 +35,14 @@ void BM_SolveAcceptorsAboveNv(benchmark::State& state)
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_SolveAcceptorsAboveNv)->Unit(benchmark::kMicrosecond);
+
+void BM_ResultRowTexts(benchmark::State& state)
+{
+    const TSweepPoint point = SolveNeutrality(EvaluateBandModel(100, HostTable[0], 45, 0, 0, 0), 1e16, 0, 0, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResultRowTexts(point, '.'));
+}
+BENCHMARK(BM_ResultRowTexts);
 
 void BM_BareSolverLoop(benchmark::State& state)
 {

@@ -135,27 +135,46 @@ namespace {
         return text;
     }
 
-    // Fast path: a scaled estimate in extended precision decides when it lies
-    // clearly away from both a digit boundary and a half. Returns false when unsure.
+    // 10^k for |k| <= kPowerTableReach, each the extended value nearest to it.
+    constexpr int kPowerTableReach = 400;
+    Extended powerOfTenExtended(int k)
+    {
+        static const auto table = [] {
+            std::vector<Extended> powers(2 * kPowerTableReach + 1);
+            for (int i = -kPowerTableReach; i <= kPowerTableReach; ++i)
+                powers[static_cast<std::size_t>(i + kPowerTableReach)] = std::pow(10.0L, static_cast<Extended>(i));
+            return powers;
+        }();
+        return table[static_cast<std::size_t>(k + kPowerTableReach)];
+    }
+
+    // Fast path: |value| scaled to about `digits` integer digits in extended
+    // precision (relative error a few 1e-19, so below 1e-3 absolute for 15
+    // digits). Rounding to nearest only depends on the distance to the next
+    // half, so the estimate decides whenever it lies clearly away from one.
+    // Returns false when unsure.
     bool tryRoundFast(Extended magnitude, int digits, std::uint64_t& kept, int& exponent)
     {
-        if (digits > 15)
+        if (digits > 15 || !(magnitude > 1e-300L && magnitude < 1e300L))
             return false;
-        const int estimate = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+        // The double logarithm is much cheaper than the extended one; an
+        // estimate one off near a power of ten is caught below.
+        const int estimate = static_cast<int>(std::floor(std::log10(static_cast<double>(magnitude)))) + 1;
         const int scale = digits - estimate;
-        if (scale < -4000 || scale > 4000)
+        if (scale < -kPowerTableReach || scale > kPowerTableReach)
             return false;
-        const Extended scaled = magnitude * std::pow(10.0L, static_cast<Extended>(scale));
-        const Extended lowest = static_cast<Extended>(powerOfTen(digits - 1));
-        const Extended limit = static_cast<Extended>(powerOfTen(digits));
-        constexpr Extended kMargin = 1e-2L; // far above the estimate's error (< 1e-3 for 15 digits)
-        if (!(scaled >= lowest + kMargin && scaled < limit - kMargin))
+        const Extended scaled = magnitude * powerOfTenExtended(scale);
+        constexpr Extended kMargin = 1e-2L;
+        // rint in the default rounding mode: no x87 control-word switches.
+        const Extended nearest = std::rint(scaled);
+        if (std::fabs(scaled - nearest) > 0.5L - kMargin)
+            return false; // too close to a half
+        // A rounded value of 10^digits is a carry the caller handles; below
+        // 10^(digits - 1) the exponent estimate was off and digits would be lost.
+        if (nearest < static_cast<Extended>(powerOfTen(digits - 1))
+            || nearest > static_cast<Extended>(powerOfTen(digits)))
             return false;
-        const Extended whole = std::floor(scaled);
-        const Extended fraction = scaled - whole;
-        if (fraction < kMargin || fraction > 1 - kMargin || std::fabs(fraction - 0.5L) < kMargin)
-            return false;
-        kept = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+        kept = static_cast<std::uint64_t>(std::llrint(nearest));
         exponent = estimate;
         return true;
     }
