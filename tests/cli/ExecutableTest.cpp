@@ -1,4 +1,6 @@
 // Runs the real mireval-sweep binary: exit codes, streams and Ctrl-C.
+#include "support/TextLines.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -81,14 +83,7 @@ int Wait(const Process& process)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using mireval::testing::Lines;
 
 TEST(MirevalSweepExecutable, RunsTheExampleFile)
 {

@@ -4,6 +4,7 @@
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
 #include "paramfile/ParamFileIo.h"
+#include "support/TextLines.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,23 +39,8 @@ CommandResult RunCommand(const std::vector<std::string>& arguments, bool interru
     return { status, Drain(out), Drain(err) };
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Cells(const std::string& line, char separator)
-{
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    for (std::string cell; std::getline(in, cell, separator);)
-        cells.push_back(cell);
-    return cells;
-}
+using testing::Lines;
+std::vector<std::string> Cells(const std::string& line, char separator) { return testing::Split(line, separator); }
 
 // Donors only (mode 0): in mode 3 the unused species, all 0, count as equal
 // donor and acceptor densities and every verdict reads intrinsic.
