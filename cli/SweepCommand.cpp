@@ -5,8 +5,9 @@
 #include "cli/TerminalSweepHost.h"
 #include "engine/HostTables.h"
 #include "paramfile/ParamFileIo.h"
-#include "sweep/SweepLoop.h"
+#include "sweep/Thred.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <unistd.h>
@@ -73,13 +74,24 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
     if (points > kProgressThreshold && ::isatty(::fileno(err)))
         progress = std::make_unique<ProgressBar>(err, points);
 
+    // The sweep runs on the same worker as in the window; this thread plays the
+    // window's part and turns Ctrl-C into Stop. The terminal host is bound to
+    // no thread, so the worker calls it directly.
     TerminalSweepHost host(request, out, progress.get());
-    ExecuteSweep(host, [&] {
-        return interrupted.load(std::memory_order_relaxed)
-            || (request.maxPoints && host.listedPoints() >= *request.maxPoints);
-    });
-
+    const auto worker = MakeThread<Thred>(true, host, std::make_shared<DirectInvoker>());
+    host.setStopRequest([&worker = *worker] { worker.Terminate(); });
     if (interrupted.load())
+        worker->Terminate(); // interrupted before the start: one point is computed, none listed
+    worker->Resume();
+    bool stopped = false;
+    while (!worker->WaitUntilFinished(std::chrono::milliseconds(20))) {
+        if (!stopped && interrupted.load()) {
+            StopSweepWorker(worker);
+            stopped = true;
+        }
+    }
+
+    if (stopped || interrupted.load())
         return kExitInterrupted;
     // Bounded by --max-points, the loop looks one point ahead; that point may lie
     // at 0 K even when every listed one did not.

@@ -81,6 +81,8 @@ void TerminalSweepHost::PlotPoint(const TSweepPoint&)
     ++m_plotted;
     if (m_progress)
         m_progress->update(m_plotted);
+    if (m_request.maxPoints && m_plotted > *m_request.maxPoints && m_requestStop)
+        m_requestStop();
 }
 
 void TerminalSweepHost::ListPoint(int row, const TSweepPoint& point, double TStep)

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,10 @@ public:
     void ShowVerdict(const std::string& text) override;
     void RunFinished(SweepEnd end) override;
 
+    // Called from PlotPoint once the point past --max-points is plotted, so
+    // that the sweep ends there as it does after Stop.
+    void setStopRequest(std::function<void()> requestStop) { m_requestStop = std::move(requestStop); }
+
     int listedPoints() const { return m_listed; }
     std::optional<SweepEnd> end() const { return m_end; }
 
@@ -35,6 +40,7 @@ private:
     const SweepRequest& m_request;
     std::FILE* m_out;
     ProgressBar* m_progress;
+    std::function<void()> m_requestStop;
     long long m_plotted = 0;
     int m_listed = 0;
     int m_nextRowToPrint = 1;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "sweep/MainThreadInvoker.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace mireval {
+
+// A main-thread loop without a toolkit: workers post tasks, the owning thread
+// runs them in order while it waits for something.
+class TaskQueue : public MainThreadInvoker {
+public:
+    void post(std::function<void()> task) override;
+
+    // Runs tasks as they arrive until `done()` holds (checked after each task
+    // and at least every few milliseconds) or the timeout passes. Returns done().
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // Runs tasks as they arrive for `duration`.
+    void runFor(std::chrono::microseconds duration);
+    // Runs what is queued now, without waiting.
+    void runPending();
+
+private:
+    bool runOne(std::chrono::steady_clock::time_point deadline);
+
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::deque<std::function<void()>> m_tasks;
+};
+
+} // namespace mireval

@@ -1,0 +1,254 @@
+// Random Run, Pause, Resume and Stop clicks against real sweep workers, checked
+// for what the window relies on: consecutive rows, no stale point in a newer
+// run, RunFinished exactly when due, and no deadlock.
+#include "sweep/TaskQueue.h"
+#include "sweep/Thred.h"
+
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <random>
+
+namespace mireval {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kSequences = 2000;
+constexpr auto kQuiescenceTimeout = 30s;
+
+// What one run was asked and what reached the window from it.
+struct RunRecord {
+    double TStart = 0;
+    double TEnd = 0;
+    int plotted = 0;
+    int listed = 0;
+    int finished = 0;
+    bool stoppedRunning = false; // Stop while running
+    bool discarded = false;      // Stop while paused
+    bool replaced = false;       // a new Run started before its RunFinished arrived
+    int plottedAtStop = 0, listedAtStop = 0;
+    bool paused = false;
+    int plottedAtPause = 0, listedAtPause = 0;
+};
+
+// The window's run control over a recording host; the user's clicks are the
+// methods, allowed only when their button is enabled.
+class ClickingWindow : public TSweepHost {
+public:
+    explicit ClickingWindow(std::shared_ptr<TaskQueue> queue)
+        : m_queue(std::move(queue))
+    {
+    }
+
+    // --- clicks ------------------------------------------------------------
+    bool runEnabled() const { return m_runEnabled; }
+    bool stopEnabled() const { return !m_runEnabled; }
+    bool resumeEnabled() const { return m_resumeEnabled; }
+
+    void clickRun(double TEnd)
+    {
+        if (!runs.empty() && runs.back().finished == 0)
+            runs.back().replaced = true;
+        RunRecord run;
+        // Each run of a sequence starts at its own eighth of a kelvin, so a
+        // point of any other run shows in its temperature.
+        run.TStart = 10 + static_cast<double>(runs.size()) / 8;
+        run.TEnd = TEnd;
+        runs.push_back(run);
+        m_worker = StartSweepWorker(m_worker, *this, m_queue);
+        m_workers.push_back(m_worker);
+        setButtons(false, false);
+        m_pauseFlag = 0;
+    }
+    void clickStop()
+    {
+        RunRecord& run = runs.back();
+        const bool wasPaused = m_worker->Suspended();
+        StopSweepWorker(m_worker);
+        (wasPaused ? run.discarded : run.stoppedRunning) = true;
+        run.plottedAtStop = run.plotted;
+        run.listedAtStop = run.listed;
+        run.paused = false;
+        setButtons(true, false);
+        m_pauseFlag = 0;
+    }
+    void clickPause()
+    {
+        RunRecord& run = runs.back();
+        if (m_pauseFlag == 0) {
+            m_worker->Suspend();
+            run.paused = true;
+            run.plottedAtPause = run.plotted;
+            run.listedAtPause = run.listed;
+            m_resumeEnabled = true;
+            m_pauseFlag = 1;
+        } else {
+            clickResume();
+        }
+    }
+    void clickResume()
+    {
+        m_worker->Resume();
+        runs.back().paused = false;
+        m_resumeEnabled = false;
+        m_pauseFlag = 0;
+    }
+
+    // Every worker of the sequence has ended and released itself, and nothing
+    // of theirs is left in the queue.
+    bool quiescent()
+    {
+        m_worker.reset();
+        for (const auto& worker : m_workers) {
+            if (!worker.expired())
+                return false;
+        }
+        return true;
+    }
+
+    // --- the host ----------------------------------------------------------
+    InputSnapshot InputTexts() override
+    {
+        const RunRecord& run = runs.back();
+        return { { "1e16", "45", "0", "0", text(run.TStart), text(run.TEnd), "1", "1.17", "4.73", "636",
+                     "0.33", "0.55", "6", "0", "0", "0", "0" },
+            '.' };
+    }
+    void ClearResults() override { }
+    int SampleIndex() override { return 0; }
+    void PlotPoint(const TSweepPoint& point) override
+    {
+        RunRecord& run = current("PlotPoint");
+        EXPECT_EQ(point.T, run.TStart + run.plotted) << "stale or skipped point in run " << runs.size();
+        ++run.plotted;
+    }
+    void ListPoint(int row, const TSweepPoint& point, double) override
+    {
+        RunRecord& run = current("ListPoint");
+        EXPECT_EQ(row, run.listed + 1) << "rows not consecutive in run " << runs.size();
+        EXPECT_EQ(point.T, run.TStart + run.listed) << "stale or skipped row in run " << runs.size();
+        ++run.listed;
+    }
+    int CurrentDopingMode() override { return 0; }
+    void ShowVerdict(const std::string&) override { current("ShowVerdict"); }
+    void RunFinished(SweepEnd) override
+    {
+        ++current("RunFinished").finished;
+        setButtons(true, false);
+    }
+
+    std::vector<RunRecord> runs;
+
+private:
+    static std::string text(double value)
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        return buffer;
+    }
+
+    // The run a call is attributed to: the newest. Checks what a call may not do.
+    RunRecord& current(const char* operation)
+    {
+        RunRecord& run = runs.back();
+        EXPECT_EQ(run.finished, 0) << operation << " after RunFinished in run " << runs.size();
+        EXPECT_FALSE(run.discarded) << operation << " after Stop while paused in run " << runs.size();
+        if (run.stoppedRunning) {
+            EXPECT_LE(run.plotted, run.plottedAtStop + 1) << "more than one point plotted after Stop";
+            EXPECT_LE(run.listed, run.plottedAtStop) << "a point plotted after Stop was listed";
+        }
+        if (run.paused) {
+            EXPECT_LE(run.plotted, run.plottedAtPause + 1) << "a paused worker kept plotting";
+            EXPECT_LE(run.listed, run.listedAtPause + 1) << "a paused worker kept listing";
+        }
+        return run;
+    }
+
+    void setButtons(bool idle, bool resume)
+    {
+        m_runEnabled = idle;
+        m_resumeEnabled = resume;
+    }
+
+    std::shared_ptr<TaskQueue> m_queue;
+    std::shared_ptr<Thred> m_worker;
+    std::vector<std::weak_ptr<Thred>> m_workers;
+    bool m_runEnabled = true;
+    bool m_resumeEnabled = false;
+    int m_pauseFlag = 0;
+};
+
+TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
+{
+    std::mt19937 random(20261215);
+    const auto started = std::chrono::steady_clock::now();
+    int runsStarted = 0, stoppedRunning = 0, discarded = 0, completed = 0;
+
+    for (int sequence = 0; sequence < kSequences; ++sequence) {
+        auto queue = std::make_shared<TaskQueue>();
+        ClickingWindow window(queue);
+        const int clicks = 1 + static_cast<int>(random() % 6);
+        for (int click = 0; click < clicks; ++click) {
+            switch (click == 0 ? 0 : random() % 4) { // every sequence starts with Run
+            case 0:
+                if (window.runEnabled() && window.runs.size() < 8)
+                    window.clickRun(random() % 3 ? 1000 : 20); // short runs finish by themselves
+                break;
+            case 1:
+                if (window.stopEnabled())
+                    window.clickStop();
+                break;
+            case 2:
+                if (window.stopEnabled())
+                    window.clickPause();
+                break;
+            case 3:
+                if (window.resumeEnabled())
+                    window.clickResume();
+                break;
+            }
+            queue->runFor(std::chrono::microseconds(random() % 3000));
+        }
+        if (window.stopEnabled())
+            window.clickStop();
+        ASSERT_TRUE(queue->runUntil([&] { return window.quiescent(); }, kQuiescenceTimeout))
+            << "sequence " << sequence << " did not end: deadlock or leaked worker";
+
+        for (std::size_t r = 0; r < window.runs.size(); ++r) {
+            const RunRecord& run = window.runs[r];
+            const bool last = r + 1 == window.runs.size();
+            ++runsStarted;
+            stoppedRunning += run.stoppedRunning;
+            discarded += run.discarded;
+            EXPECT_LE(run.finished, 1);
+            EXPECT_GE(run.plotted, run.listed);
+            if (run.stoppedRunning && !run.replaced) {
+                EXPECT_EQ(run.listed, run.plottedAtStop) << "a point plotted before Stop was not listed";
+            }
+            if (run.discarded) {
+                EXPECT_EQ(run.finished, 0) << "RunFinished after Stop while paused";
+            } else if (last || !run.replaced) {
+                EXPECT_EQ(run.finished, 1) << "sequence " << sequence << ", run " << r + 1 << " never finished";
+            }
+            if (!run.stoppedRunning && !run.discarded && !run.replaced) {
+                const int points = static_cast<int>(run.TEnd - run.TStart) + 1;
+                EXPECT_EQ(run.listed, points) << "a run that ended by itself lost rows";
+                completed += run.listed == points;
+            }
+        }
+        if (::testing::Test::HasFailure())
+            FAIL() << "first failing sequence: " << sequence;
+    }
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << kSequences << " sequences, " << runsStarted << " runs (" << completed << " completed, "
+              << stoppedRunning << " stopped running, " << discarded << " stopped paused) in " << seconds
+              << " s\n";
+    RecordProperty("sequences", kSequences);
+    RecordProperty("seconds", std::to_string(seconds));
+}
+
+} // namespace
+} // namespace mireval
