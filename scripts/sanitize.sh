@@ -7,8 +7,12 @@ cd "$(dirname "$0")/.."
 sanitizer=$1
 folder=build-$(echo "$sanitizer" | tr ',' '-')
 
+# Qt itself is not built with ThreadSanitizer, whose reports about Qt's own
+# locking would be noise: the thread run covers everything but the window.
+ui=ON
+[ "$sanitizer" = thread ] && ui=OFF
 cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMIREVAL_SANITIZE="$sanitizer" -DMIREVAL_BUILD_BENCH=OFF
+    -DMIREVAL_SANITIZE="$sanitizer" -DMIREVAL_BUILD_BENCH=OFF -DMIREVAL_BUILD_UI=$ui
 cmake --build "$folder"
 
 # Reports end the test with an error: no suppressions.

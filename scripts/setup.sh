@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 packages=(
     g++ cmake ninja-build pkg-config   # toolchain
     libgtest-dev libbenchmark-dev      # tests and benchmarks
+    qt6-base-dev qt6-qpa-plugins       # the window, and the offscreen platform of its tests
+    libqcustomplot-dev                 # the charts (its Qt 6 build)
+    fonts-ipafont-gothic fonts-ipafont-mincho  # Japanese faces for the layout's fonts
 )
 
 missing=()

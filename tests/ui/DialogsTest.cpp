@@ -1,0 +1,121 @@
+// The version box, the usage dialog and the small rules behind captions and labels.
+#include "ui/ApplicationTitle.h"
+#include "ui/ChartLabels.h"
+#include "ui/Fonts.h"
+#include "ui/TAboutBox.h"
+#include "ui/TPagesDlg.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using namespace mireval;
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void aboutBoxAsLaidOut()
+    {
+        TAboutBox box;
+        QCOMPARE(box.windowTitle(), QStringLiteral("バージョン情報"));
+        QCOMPARE(box.size(), QSize(288, 176));
+        QCOMPARE(box.ProductName->text(), QStringLiteral("Mireval"));
+        QVERIFY(box.ProductName->font().italic());
+        QCOMPARE(box.ProductName->font().pixelSize(), 16);
+        QCOMPARE(box.Version->text(), QStringLiteral("バージョン2.0"));
+        QCOMPARE(box.OKButton->geometry(), QRect(191, 148, 75, 25));
+        QVERIFY(box.OKButton->isDefault());
+        QCOMPARE(box.ProgramIcon->geometry(), QRect(8, 8, 65, 57));
+        QCOMPARE(box.ProgramIcon->pixmap().size(), QSize(48, 51));
+    }
+
+    void usageTextIsTheSeventeenLines()
+    {
+        TPagesDlg dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("使い方"));
+        QCOMPARE(dialog.size(), QSize(328, 254));
+        const QStringList lines = dialog.Memo1->toPlainText().split('\n');
+        QCOMPARE(lines.size(), 17);
+        QCOMPARE(lines[0], QString(6, QChar(0x3000)) + QStringLiteral("使い方"));
+        QVERIFY(lines[2].startsWith(QString(2, QChar(0x3000))));
+        QVERIFY(lines[6].startsWith(QStringLiteral("４；")));
+        QVERIFY(lines[12].endsWith(QChar(0x3000)));
+        QVERIFY(lines[15].contains(QStringLiteral("×2")));
+        QCOMPARE(lines[7], QString());
+        QCOMPARE(dialog.Memo1->geometry(), QRect(0, 0, 328, 223));
+        QCOMPARE(dialog.OKBtn->geometry(), QRect(133, 2, 69, 23));
+    }
+
+    void dialogsIgnoreEscapeAndOpenCentredWithOkFocused()
+    {
+        TPagesDlg dialog;
+        bool stillOpenAfterEscape = false;
+        bool okFocused = false;
+        QPoint centre;
+        QTimer::singleShot(50, &dialog, [&] {
+            okFocused = dialog.focusWidget() == dialog.OKBtn;
+            centre = dialog.frameGeometry().center();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            stillOpenAfterEscape = dialog.isVisible();
+            dialog.OKBtn->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(stillOpenAfterEscape);
+        QVERIFY(okFocused);
+        const QPoint screenCentre = dialog.screen()->availableGeometry().center();
+        QVERIFY((centre - screenCentre).manhattanLength() <= 2);
+
+        // Edited text stays for the next showing.
+        dialog.Memo1->setPlainText("edited");
+        QTimer::singleShot(20, &dialog, [&] { dialog.OKBtn->click(); });
+        dialog.exec();
+        QCOMPARE(dialog.Memo1->toPlainText(), QStringLiteral("edited"));
+    }
+
+    void applicationTitleFromTheProgramFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        // The first character is kept as it is: the executable mireval gives "mireval".
+        QTest::newRow("plain") << "/usr/bin/mireval" << "mireval";
+        QTest::newRow("upper case") << "C:/Tools/MIREVAL.EXE" << "Mireval";
+        QTest::newRow("first dot") << "/opt/Mireval.tar.gz" << "Mireval";
+        QTest::newRow("no folder") << "mIREVAL" << "mireval";
+    }
+
+    void applicationTitleFromTheProgramFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(ApplicationTitleFromPath(path), title);
+    }
+
+    void errorDialogAppendsAFullStop()
+    {
+        QCOMPARE(ErrorDialogText("'' は浮動小数点数ではありません"), QStringLiteral("'' は浮動小数点数ではありません."));
+        QCOMPARE(ErrorDialogText("done."), QStringLiteral("done."));
+        QCOMPARE(ErrorDialogText("a-"), QStringLiteral("a-")); // '-' sorts before '.'
+        QCOMPARE(ErrorDialogText(""), QString());
+    }
+
+    void chartLabelPatterns()
+    {
+        const std::pair<double, const char*> exponent[] = { { 1.5e16, "1.5e16" }, { 3e-38, "3e-38" },
+            { 1e16, "1e16" }, { 1, "1e0" }, { 0, "0" }, { 9.96e15, "1e16" }, { 2.25e-5, "2.3e-5" } };
+        for (const auto& [value, text] : exponent)
+            QCOMPARE(ExponentPatternLabel(value), QString::fromLatin1(text));
+        const std::pair<double, const char*> fixed[] = { { 0.55, "0.55" }, { 1, "1" }, { 1.1, "1.1" },
+            { 0.004, "0" }, { -0.5, "-0.5" }, { 12.345, "12.35" } };
+        for (const auto& [value, text] : fixed)
+            QCOMPARE(FixedPatternLabel(value), QString::fromLatin1(text));
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"

@@ -1,0 +1,409 @@
+// The main window driven through its real widgets, on Qt's offscreen platform.
+#include "ScriptedMessages.h"
+
+#include "cli/SweepCommand.h"
+#include "engine/HostTables.h"
+#include "engine/NumberText.h"
+#include "sweep/ResultTable.h"
+#include "ui/Controls.h"
+#include "ui/Fonts.h"
+#include "ui/ResultGrid.h"
+#include "ui/TForm1.h"
+
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <cstdio>
+#include <qcustomplot.h>
+
+using namespace mireval;
+using mireval::testing::ScriptedMessages;
+using Kind = ScriptedMessages::Kind;
+
+namespace {
+
+constexpr int kSweepTimeoutMs = 60000;
+
+struct ButtonPattern {
+    bool run, clear, stop, pause, resume;
+    int pauseFlag;
+};
+
+const ButtonPattern kIdle { true, true, false, false, false, 0 };
+const ButtonPattern kRunning { false, false, true, true, false, 0 };
+const ButtonPattern kPaused { false, false, true, true, true, 1 };
+
+QString sweepOutput(const std::vector<std::string>& arguments)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const std::atomic<bool> interrupted { false };
+    RunSweepCommand(arguments, out, err, interrupted);
+    std::rewind(out);
+    QByteArray bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    std::fclose(out);
+    std::fclose(err);
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+
+private:
+    ScriptedMessages* messages = nullptr;
+    TForm1* form = nullptr;
+
+    void expectButtons(const ButtonPattern& pattern, const char* where)
+    {
+        const QString context = QString::fromLatin1(where);
+        QVERIFY2(form->Button1->isEnabled() == pattern.run, qPrintable(context + " Button1"));
+        QVERIFY2(form->Button2->isEnabled() == pattern.clear, qPrintable(context + " Button2"));
+        QVERIFY2(form->Button3->isEnabled() == pattern.stop, qPrintable(context + " Button3"));
+        QVERIFY2(form->Button4->isEnabled() == pattern.pause, qPrintable(context + " Button4"));
+        QVERIFY2(form->Button5->isEnabled() == pattern.resume, qPrintable(context + " Button5"));
+        QCOMPARE(form->PauseFlag, pattern.pauseFlag);
+    }
+
+    // The silicon row typed into the details edits, a donor at 45 meV, all
+    // other levels 0: every edit converts.
+    void typeSiliconDonor()
+    {
+        const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
+        const std::array<QLineEdit*, 6> details { form->Edit9, form->Edit10, form->Edit11, form->Edit12,
+            form->Edit13, form->Edit14 };
+        for (std::size_t i = 0; i < details.size(); ++i)
+            details[i]->setText(host[static_cast<qsizetype>(i)]);
+        form->Edit2->setText("45");
+        form->Edit4->setText("0");
+        form->Edit16->setText("0");
+        form->Edit18->setText("0");
+    }
+
+    bool waitForIdle()
+    {
+        return QTest::qWaitFor([&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); },
+            kSweepTimeoutMs);
+    }
+
+private slots:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void init()
+    {
+        messages = new ScriptedMessages;
+        form = new TForm1(*messages);
+    }
+
+    void cleanup()
+    {
+        delete form;
+        delete messages;
+    }
+
+    void constructionState()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Mirevalのプログラム"));
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->RadioGroup1->ItemIndex(), 3);
+        QCOMPARE(form->GroupBox1->title(), QStringLiteral("ドナー,アクセプタ"));
+        QCOMPARE(form->GroupBox1->height(), 289);
+        QVERIFY(form->GroupBox4->isHidden());
+        QVERIFY(!form->CheckBox1->isChecked());
+        QVERIFY(!form->CheckBox2->isChecked());
+        QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet5);
+        QCOMPARE(form->Label71->text(), QStringLiteral("ドナー１"));
+        QCOMPARE(form->Label72->text(), QStringLiteral("アクセプタ１"));
+        QCOMPARE(form->ComboBox1->Text(), QStringLiteral("試料"));
+        QCOMPARE(form->ComboBox1->ItemIndex(), -1);
+        QCOMPARE(form->ComboBox2->Text(), QStringLiteral("ドナー"));
+        QCOMPARE(form->ComboBox3->Text(), QStringLiteral("アクセプタ"));
+        QVERIFY(!form->ComboBox2->isEnabled());
+        QVERIFY(!form->ComboBox3->isEnabled());
+
+        const std::pair<QLineEdit*, QString> texts[] = { { form->Edit1, "1e16" }, { form->Edit2, "" },
+            { form->Edit3, "1e10" }, { form->Edit4, "" }, { form->Edit5, "10" }, { form->Edit6, "1000" },
+            { form->Edit7, "10" }, { form->Edit8, "" }, { form->Edit9, "" }, { form->Edit14, "" },
+            { form->Edit15, "1e16" }, { form->Edit16, "" }, { form->Edit17, "1e10" }, { form->Edit18, "" } };
+        for (const auto& [edit, text] : texts)
+            QCOMPARE(edit->text(), text);
+        expectButtons(kIdle, "start-up");
+        QVERIFY(form->StoredParams == TCarrierParams {});
+        QVERIFY(!form->Worker);
+        QCOMPARE(form->PairSlot + form->DonorSlot + form->AcceptorSlot, 0);
+        QCOMPARE(form->StringGrid1->ColCount(), 4);
+    }
+
+    void everyControlIsNamedAndPlaced_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        const std::pair<const char*, QRect> controls[] = {
+            { "RadioGroup1", { 8, 8, 145, 73 } }, { "Button1", { 176, 16, 65, 25 } },
+            { "Button2", { 176, 48, 65, 25 } }, { "Button3", { 312, 0, 49, 25 } },
+            { "Button4", { 368, 0, 49, 25 } }, { "Button5", { 432, 0, 41, 25 } },
+            { "GroupBox3", { 8, 80, 257, 81 } }, { "GroupBox1", { 8, 168, 241, 289 } },
+            { "GroupBox2", { 264, 32, 417, 49 } }, { "GroupBox4", { 0, 160, 265, 313 } },
+            { "Panel1", { 496, -8, 161, 41 } }, { "PageControl1", { 272, 88, 417, 393 } },
+            { "ComboBox1", { 8, 16, 65, 20 } }, { "ComboBox2", { 160, 24, 89, 20 } },
+            { "ComboBox3", { 160, 48, 89, 20 } }, { "CheckBox1", { 8, 48, 65, 17 } },
+            { "CheckBox2", { 256, 0, 41, 17 } }, { "Label71", { 112, 24, 39, 12 } },
+            { "Label72", { 96, 48, 60, 12 } }, { "Edit1", { 120, 24, 57, 20 } }, { "Edit18", { 120, 248, 57, 20 } },
+            { "Label66", { 8, 256, 109, 12 } }, { "Edit5", { 48, 16, 57, 20 } }, { "Edit7", { 320, 16, 57, 20 } },
+            { "Edit8", { 72, 16, 81, 20 } }, { "Label15", { 16, 16, 56, 16 } }, { "Edit12", { 72, 184, 49, 20 } },
+            { "Edit14", { 40, 288, 49, 20 } }, { "Chart1", { 8, 8, 385, 345 } }, { "Chart4", { 8, 8, 385, 345 } },
+            { "StringGrid1", { 8, 8, 385, 345 } },
+        };
+        for (const auto& [name, geometry] : controls)
+            QTest::newRow(name) << QString::fromLatin1(name) << geometry;
+    }
+
+    void everyControlIsNamedAndPlaced()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        auto* widget = form->findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void namedObjectsExist()
+    {
+        for (const char* name : { "Save1", "Open1", "Exit1", "N2", "N3", "Tutorial1" })
+            QVERIFY2(form->findChild<QAction*>(name), name);
+        for (const char* name : { "File1", "N1", "Help1" })
+            QVERIFY2(form->findChild<QMenu*>(name), name);
+        for (const char* name : { "SaveDialog1", "OpenDialog1" })
+            QVERIFY2(form->findChild<QFileDialog*>(name), name);
+        for (int i = 1; i <= 70; ++i) {
+            const QString name = QStringLiteral("Label%1").arg(i);
+            QVERIFY2(form->findChild<QLabel*>(name), qPrintable(name));
+        }
+        QCOMPARE(form->Series1->objectName(), QStringLiteral("Series1"));
+        QCOMPARE(form->Series4->objectName(), QStringLiteral("Series4"));
+    }
+
+    void fontsAreTheSubstitutesAtTheirPixelHeights()
+    {
+        QCOMPARE(QFontInfo(form->Edit1->font()).family(), QStringLiteral("IPAPGothic"));
+        QCOMPARE(form->Edit1->font().pixelSize(), 12);
+        QCOMPARE(QFontInfo(form->GroupBox4->font()).family(), QStringLiteral("IPAPMincho"));
+        auto* verdict = form->findChild<QLabel*>("Label15");
+        QCOMPARE(verdict->font().pixelSize(), 16);
+        QVERIFY(verdict->font().bold());
+    }
+
+    void conversionFailureAtStartUpStopsAtEdit2()
+    {
+        form->Button1->click();
+        QCOMPARE(messages->shown.size(), std::size_t(1));
+        QCOMPARE(messages->shown[0].kind, Kind::Error);
+        QCOMPARE(messages->shown[0].text, QStringLiteral("'' は浮動小数点数ではありません."));
+        QCOMPARE(form->StoredParams.ND, 1e16);
+        QCOMPARE(form->StoredParams.dED, 0.0);
+        QVERIFY(!form->Worker);
+        expectButtons(kIdle, "after the failure");
+    }
+
+    void afterClearRunFailsAtEdit1()
+    {
+        form->Edit1->setText("abc");
+        form->Button1->click();
+        QCOMPARE(messages->texts(), QStringList { "'abc' は浮動小数点数ではありません." });
+        form->Button2->click();
+        QCOMPARE(form->Edit1->text(), QString());
+        QCOMPARE(form->Edit4->text(), QString());
+        QCOMPARE(form->Edit5->text(), QStringLiteral("10"));
+    }
+
+    void runChecksComeInOrder_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("started");
+        const QString ask = "処理に時間がかかりますがよろしいですか";
+        const QString order = "終了値を開始値より大きくしてください";
+        const QString above = "開始値または終了値を1000より大きくしないでください";
+        QTest::newRow("step 1 asks nothing") << "10" << "1000" << "1" << true << QStringList {} << true;
+        QTest::newRow("step 0.9 asks") << "10" << "1000" << "0.9" << true << QStringList { ask } << true;
+        QTest::newRow("cancel ends Run") << "10" << "1000" << "0.9" << false << QStringList { ask } << false;
+        QTest::newRow("equal ends warn, then run") << "500" << "500" << "10" << true << QStringList { order } << true;
+        QTest::newRow("reversed warn, then run") << "600" << "100" << "10" << true << QStringList { order } << true;
+        QTest::newRow("end 1000 accepted") << "10" << "1000" << "10" << true << QStringList {} << true;
+        QTest::newRow("end 1000.5 refused") << "10" << "1000.5" << "10" << true << QStringList { above } << false;
+        QTest::newRow("start 1001 warned and refused")
+            << "1001" << "1000" << "10" << true << QStringList { order, above } << false;
+        QTest::newRow("fine step and too far: ask, then refuse")
+            << "10" << "1500" << "0.5" << true << QStringList { ask, above } << false;
+        QTest::newRow("start 0 refused") << "0" << "100" << "10" << true
+                                         << QStringList { kNonPositiveTemperatureNotice } << false;
+    }
+
+    void runChecksComeInOrder()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, step);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, started);
+        typeSiliconDonor();
+        form->Edit5->setText(start);
+        form->Edit6->setText(end);
+        form->Edit7->setText(step);
+        form->Edit8->setText("before");
+        this->messages->answers = { answer };
+
+        form->Button1->click();
+        QCOMPARE(this->messages->texts(), messages);
+        QCOMPARE(form->StoredParams.TEnd, end.toDouble()); // converted before any check
+        QCOMPARE(bool(form->Worker), started);
+        if (!started) {
+            QCOMPARE(form->Edit8->text(), QStringLiteral("before")); // nothing cleared
+            expectButtons(kIdle, "refused");
+            return;
+        }
+        QVERIFY(waitForIdle());
+        expectButtons(kIdle, "after the sweep");
+    }
+
+    void wholeSweepMatchesTheCommandLineTool()
+    {
+        typeSiliconDonor();
+        form->Button1->click();
+        expectButtons(kRunning, "running");
+        QVERIFY(waitForIdle());
+        QTest::qWait(20);
+
+        // The same input through mireval-sweep (no sample, mode 3).
+        const QString table = sweepOutput({ "--ND", "1e16", "--dED", "45", "--NA", "1e10", "--dEA", "0", "--ND2",
+            "1e16", "--dED2", "0", "--NA2", "1e10", "--dEA2", "0", "--Eg0", "1.17", "--Alpha", "4.73", "--Beta",
+            "636", "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6" });
+        const QStringList lines = table.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 102);
+        QCOMPARE(form->StringGrid1->RowCount(), 101);
+        QCOMPARE(form->StringGrid1->ColCount(), 5);
+        QCOMPARE(form->StringGrid1->ColWidth(0), 50);
+        for (int row = 0; row <= 100; ++row) {
+            const QStringList cells = lines[row].split('\t');
+            for (int column = 0; column < 5; ++column)
+                QCOMPARE(form->StringGrid1->Cells(column, row), cells[column]);
+        }
+        QCOMPARE(QStringLiteral("ｐｎ判定\t") + form->Edit8->text(), lines[101]);
+        QCOMPARE(form->Edit8->text(), QStringLiteral("n形半導体"));
+
+        for (QCPGraph* series : { form->Series1, form->Series2, form->Series3, form->Series4 }) {
+            QCOMPARE(series->dataCount(), 100);
+            QCOMPARE(series->data()->at(0)->key, 1.0);
+            QCOMPARE(series->data()->at(99)->key, 100.0);
+        }
+        // At 10 K the holes underflow to 0: kept in the data, not drawn on the log axis.
+        QCOMPARE(form->Series2->data()->at(99)->value, 0.0);
+        bool found = false;
+        const QCPRange positive = form->Series2->getValueRange(found, QCP::sdPositive);
+        QVERIFY(found && positive.lower > 0);
+        QCOMPARE(form->Chart1->yAxis->scaleType(), QCPAxis::stLogarithmic);
+        QCOMPARE(form->Chart3->yAxis->scaleType(), QCPAxis::stLinear);
+    }
+
+    void stopPauseAndResumeDuringARealSweep()
+    {
+        typeSiliconDonor();
+        form->Edit7->setText("0.01");
+        form->Button1->click(); // the question is answered OK
+        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > 200; }, kSweepTimeoutMs));
+
+        form->Button4->click();
+        expectButtons(kPaused, "paused");
+        QTest::qWait(50); // a hand-over under way may still land
+        const int held = form->StringGrid1->RowCount();
+        QTest::qWait(100);
+        QCOMPARE(form->StringGrid1->RowCount(), held);
+
+        form->Button4->click(); // Pause again continues
+        expectButtons(kRunning, "pause twice");
+        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > held + 100; }, kSweepTimeoutMs));
+
+        form->Button4->click();
+        form->Button5->click();
+        expectButtons(kRunning, "resumed");
+        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > held + 300; }, kSweepTimeoutMs));
+
+        form->Button3->click();
+        expectButtons(kIdle, "stopped");
+        QTest::qWait(100);
+        const int rows = form->StringGrid1->RowCount();
+        // Rows consecutive: row r is T = 10 + (r - 1) * 0.01 by repeated addition.
+        double T = 10;
+        for (int row = 1; row < rows; ++row, T = T + 0.01)
+            QCOMPARE(form->StringGrid1->Cells(0, row), QString::fromStdString(TableGeneralText(T)));
+        QVERIFY(form->Series1->dataCount() <= rows); // at most one plotted point past the table
+        QVERIFY(form->Series1->dataCount() >= rows - 1);
+    }
+
+    void stopWhilePausedPublishesNothingMore()
+    {
+        typeSiliconDonor();
+        form->Edit7->setText("0.01");
+        form->Button1->click();
+        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > 50; }, kSweepTimeoutMs));
+        form->Button4->click();
+        QTest::qWait(50);
+        form->Button3->click();
+        expectButtons(kIdle, "stopped while paused");
+        const int rows = form->StringGrid1->RowCount();
+        const int points = form->Series1->dataCount();
+        QTest::qWait(150);
+        QCOMPARE(form->StringGrid1->RowCount(), rows);
+        QCOMPARE(form->Series1->dataCount(), points);
+    }
+
+    void negativeStepStopsAtZeroKelvinWithTheNotice()
+    {
+        typeSiliconDonor();
+        form->Edit5->setText("20");
+        form->Edit7->setText("-5");
+        form->Button1->click();
+        QVERIFY(waitForIdle());
+        QCOMPARE(messages->texts(),
+            (QStringList { "処理に時間がかかりますがよろしいですか", kNonPositiveTemperatureNotice }));
+        QCOMPARE(form->Series1->dataCount(), 4); // 20, 15, 10 and 5 K
+    }
+
+    void exitAsksFirst()
+    {
+        form->show();
+        messages->answers = { false };
+        form->Exit1->trigger();
+        QVERIFY(form->isVisible());
+        QCOMPARE(messages->shown.back().title, QStringLiteral("終了"));
+        QCOMPARE(messages->shown.back().text, QStringLiteral("終了してよろしいですか"));
+        messages->answers = { true };
+        form->Exit1->trigger();
+        QVERIFY(!form->isVisible());
+    }
+
+    void closingDuringASweepEndsTheWorkerFirst()
+    {
+        typeSiliconDonor();
+        form->Edit7->setText("0.01");
+        form->Button1->click();
+        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > 20; }, kSweepTimeoutMs));
+        form->Button4->click(); // paused, then the window goes
+        std::weak_ptr<Thred> worker = form->Worker;
+        delete form;
+        form = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return worker.expired(); }, kSweepTimeoutMs));
+    }
+};
+
+QTEST_MAIN(FormTest)
+#include "FormTest.moc"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace mireval {
+
+// The application's title, the caption of notices and of the error dialog:
+// the program file's name without its folder and without everything from its
+// first ".", its first character kept and the others in lower case.
+QString ApplicationTitleFromPath(const QString& programPath);
+
+// The error dialog's text: the message, with "." appended when its last
+// character sorts after ".".
+QString ErrorDialogText(const QString& message);
+
+} // namespace mireval

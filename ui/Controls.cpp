@@ -1,0 +1,56 @@
+#include "ui/Controls.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace mireval {
+
+TRadioGroup::TRadioGroup(const QStringList& items, QWidget* parent)
+    : QGroupBox(parent)
+{
+    // Items share the group's height evenly below its frame, as in the layout.
+    constexpr int kTop = 12, kItemHeight = 14, kLeft = 8;
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        button->setObjectName(QStringLiteral("RadioButton%1").arg(i));
+        button->setGeometry(kLeft, kTop + i * kItemHeight, 133, kItemHeight);
+        m_buttons.addButton(button, i);
+    }
+    connect(&m_buttons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            emit Click();
+    });
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    const QSignalBlocker quiet(&m_buttons);
+    if (auto* button = m_buttons.button(index))
+        button->setChecked(true);
+}
+
+TComboBox::TComboBox(const QString& prompt, const QStringList& items, QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    addItems(items);
+    setCurrentIndex(-1);
+    setEditText(prompt);
+    // A pick changes the text too, so one signal covers both.
+    connect(this, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_quiet)
+            emit Change();
+    });
+}
+
+void TComboBox::SetText(const QString& text)
+{
+    m_quiet = true;
+    setCurrentIndex(-1);
+    setEditText(text);
+    m_quiet = false;
+}
+
+} // namespace mireval

@@ -1,0 +1,120 @@
+#include "ui/ResultGrid.h"
+
+#include "sweep/ResultTable.h"
+
+#include <QHeaderView>
+
+namespace mireval {
+
+ResultGridModel::ResultGridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int ResultGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int ResultGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QString ResultGridModel::Cell(int column, int row) const
+{
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        return {};
+    if (row == 0)
+        return m_titles && column < kResultColumnCount
+            ? QString::fromUtf8(kResultTitles[static_cast<std::size_t>(column)].data(),
+                static_cast<qsizetype>(kResultTitles[static_cast<std::size_t>(column)].size()))
+            : QString();
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (index >= m_points.size() || !m_listed[index] || column >= kResultColumnCount)
+        return {};
+    const auto texts = ResultRowTexts(m_points[index], m_separator);
+    return QString::fromStdString(texts[static_cast<std::size_t>(column)]);
+}
+
+QVariant ResultGridModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return Cell(index.column(), index.row());
+}
+
+void ResultGridModel::setCounts(int rows, int columns)
+{
+    if (columns > m_columns) {
+        beginInsertColumns({}, m_columns, columns - 1);
+        m_columns = columns;
+        endInsertColumns();
+    } else if (columns < m_columns) {
+        beginRemoveColumns({}, columns, m_columns - 1);
+        m_columns = columns;
+        endRemoveColumns();
+    }
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+}
+
+void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep)
+{
+    if (row < 1)
+        return;
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (m_points.size() <= index) {
+        m_points.resize(index + 1);
+        m_listed.resize(index + 1, false);
+    }
+    m_points[index] = point;
+    m_listed[index] = true;
+    const bool titlesNew = !m_titles;
+    m_titles = true;
+
+    setCounts(ResultRowCount(row, TStep), kResultColumnCount);
+    if (row < m_rows)
+        emit dataChanged(this->index(row, 0), this->index(row, m_columns - 1));
+    if (titlesNew)
+        emit dataChanged(this->index(0, 0), this->index(0, m_columns - 1));
+}
+
+void ResultGridModel::ClearCells()
+{
+    m_titles = false;
+    m_points.clear();
+    m_points.shrink_to_fit();
+    m_listed.clear();
+    m_listed.shrink_to_fit();
+    emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+}
+
+TStringGrid::TStringGrid(QWidget* parent)
+    : QTableView(parent)
+{
+    setModel(&m_model);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setDefaultSectionSize(100);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(24);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+}
+
+void TStringGrid::ListPoint(int row, const TSweepPoint& point, double TStep)
+{
+    m_model.ListPoint(row, point, TStep);
+    setColumnWidth(0, kTemperatureColumnWidth);
+}
+
+} // namespace mireval

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/CarrierTypes.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <vector>
+
+namespace mireval {
+
+// The result table as a string grid: row 0 is an ordinary row holding the
+// titles, row r the r-th listed point. Cells are formatted when shown, from
+// the points kept, so a long sweep costs a point per row, not five strings.
+class ResultGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ResultGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // The grid's text of cell (column, row); empty outside the grid.
+    QString Cell(int column, int row) const;
+
+    // Titles into row 0, the point into `row`, then the row count from the
+    // step and five columns.
+    void ListPoint(int row, const TSweepPoint& point, double TStep);
+    // Empties every cell; the row and column counts stay.
+    void ClearCells();
+    void SetDecimalSeparator(char separator) { m_separator = separator; }
+
+private:
+    void setCounts(int rows, int columns);
+
+    int m_rows = 5;    // a new grid: 5 rows of 4 columns, all empty
+    int m_columns = 4;
+    bool m_titles = false;
+    std::vector<TSweepPoint> m_points; // m_points[r - 1] is row r
+    std::vector<bool> m_listed;
+    char m_separator = '.';
+};
+
+// The view: no fixed rows or columns, the given default column width.
+class TStringGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* parent);
+    ResultGridModel& Model() { return m_model; }
+    int RowCount() const { return m_model.rowCount(); }
+    int ColCount() const { return m_model.columnCount(); }
+    QString Cells(int column, int row) const { return m_model.Cell(column, row); }
+    int ColWidth(int column) const { return columnWidth(column); }
+
+    void ListPoint(int row, const TSweepPoint& point, double TStep);
+    void ClearCells() { m_model.ClearCells(); }
+
+private:
+    ResultGridModel m_model;
+};
+
+} // namespace mireval

@@ -1,0 +1,304 @@
+#include "ui/TForm1.h"
+
+#include "engine/BandModel.h"
+#include "engine/TypedNumber.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/Controls.h"
+#include "ui/Fonts.h"
+#include "ui/Messages.h"
+#include "ui/QtMainThreadInvoker.h"
+#include "ui/ResultCharts.h"
+#include "ui/ResultGrid.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+
+namespace mireval {
+
+namespace {
+
+    constexpr QPoint kOuterPosition(241, 109);
+    constexpr QSize kOuterSize(707, 548);
+    // How long closing the window waits for a worker it has cut off; the
+    // worker then has at most one point to finish.
+    constexpr auto kWorkerEndTimeout = std::chrono::seconds(10);
+
+} // namespace
+
+TForm1::TForm1(MessageService& messages, QWidget* parent)
+    : QMainWindow(parent)
+    , m_messages(messages)
+    , m_mainThread(std::make_shared<QtMainThreadInvoker>(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Mirevalのプログラム"));
+    setFont(PixelFont(kGothic, 12));
+    BuildMenu();
+    BuildLayout();
+    ConnectHandlers();
+
+    // The outer size is the frame's; the frame is known once the window
+    // system has one, so the client size is corrected when first shown.
+    move(kOuterPosition);
+    resize(kOuterSize);
+    setFixedSize(kOuterSize);
+
+    // The constructor's own texts and states.
+    Edit1->setText(QStringLiteral("1e16"));
+    Edit3->setText(QStringLiteral("1e10"));
+    Edit5->setText(QStringLiteral("10"));
+    Edit6->setText(QStringLiteral("1000"));
+    Edit7->setText(QStringLiteral("10"));
+    Edit15->setText(QStringLiteral("1e16"));
+    Edit17->setText(QStringLiteral("1e10"));
+    Button3->setEnabled(false);
+    Button4->setEnabled(false);
+    Button5->setEnabled(false);
+    ComboBox2->setEnabled(false);
+    ComboBox3->setEnabled(false);
+    StringGrid1->Model().SetDecimalSeparator(DecimalSeparator());
+}
+
+TForm1::~TForm1()
+{
+    EndWorker();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_sizedToFrame)
+        return;
+    m_sizedToFrame = true;
+    // Once the window system has framed the window, make the frame 707 x 548.
+    QTimer::singleShot(0, this, [this] {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        setFixedSize(kOuterSize - frame);
+        move(kOuterPosition);
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    EndWorker();
+    QMainWindow::closeEvent(event);
+}
+
+// A worker must be gone before the widgets it writes: cut it off and wait.
+void TForm1::EndWorker()
+{
+    if (!Worker)
+        return;
+    Worker->Discard();
+    Worker->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kWorkerEndTimeout));
+    Worker.reset();
+}
+
+void TForm1::ConnectHandlers()
+{
+    auto handle = [this](void (TForm1::*handler)(QObject*)) {
+        return [this, handler] { HandleEvent([this, handler] { (this->*handler)(sender()); }); };
+    };
+    connect(Button1, &QPushButton::clicked, this, handle(&TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, handle(&TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, handle(&TForm1::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, handle(&TForm1::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, handle(&TForm1::Button5Click));
+    connect(Exit1, &QAction::triggered, this, handle(&TForm1::Exit1Click));
+    connect(Save1, &QAction::triggered, this, handle(&TForm1::Save1Click));
+    connect(Open1, &QAction::triggered, this, handle(&TForm1::Open1Click));
+    connect(N2, &QAction::triggered, this, handle(&TForm1::N2Click));
+    connect(N3, &QAction::triggered, this, handle(&TForm1::N3Click));
+    connect(Tutorial1, &QAction::triggered, this, handle(&TForm1::Tutorial1Click));
+    connect(RadioGroup1, &TRadioGroup::Click, this, handle(&TForm1::RadioGroup1Click));
+    connect(ComboBox1, &TComboBox::Change, this, handle(&TForm1::ComboBox1Change));
+    connect(ComboBox2, &TComboBox::Change, this, handle(&TForm1::ComboBox2Change));
+    connect(ComboBox3, &TComboBox::Change, this, handle(&TForm1::ComboBox3Change));
+    connect(CheckBox1, &QCheckBox::clicked, this, handle(&TForm1::CheckBox1Click));
+
+    // The worker reads the two selections without waiting for this thread.
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { m_sampleIndex = ComboBox1->ItemIndex(); });
+    connect(RadioGroup1, &TRadioGroup::Click, this, [this] { m_dopingMode = RadioGroup1->ItemIndex(); });
+    // A chart repaints when its page is shown.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { m_charts->RepaintVisible(); });
+}
+
+void TForm1::HandleEvent(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        m_messages.Error(ErrorDialogText(QString::fromUtf8(error.what())));
+    }
+}
+
+std::array<QLineEdit*, kInputCount> TForm1::InputEdits() const
+{
+    return { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit15,
+        Edit16, Edit17, Edit18 };
+}
+
+char TForm1::DecimalSeparator() const
+{
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+double TForm1::StrToFloat(const QLineEdit* edit) const
+{
+    const auto value = ConvertTypedNumber(edit->text().toStdString(), DecimalSeparator());
+    if (!value)
+        throw EConvertError(QStringLiteral("'%1' は浮動小数点数ではありません").arg(edit->text()).toStdString());
+    return *value;
+}
+
+void TForm1::SetRunButtons(bool run, bool clear, bool stop, bool pause, bool resume)
+{
+    Button1->setEnabled(run);
+    Button2->setEnabled(clear);
+    Button3->setEnabled(stop);
+    Button4->setEnabled(pause);
+    Button5->setEnabled(resume);
+}
+
+void TForm1::ClearResultWidgets()
+{
+    StringGrid1->ClearCells();
+    Edit8->clear();
+    m_charts->Clear();
+}
+
+// ---------------------------------------------------------------- run control
+
+void TForm1::Button1Click(QObject*)
+{
+    // 1. Convert the edits, each value stored right after its conversion.
+    const auto edits = InputEdits();
+    const auto fields = InputOrderFields(StoredParams);
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        *fields[i] = StrToFloat(edits[i]);
+
+    // 2. A selected sample overrides the details edits.
+    ApplyHostRow(ComboBox1->ItemIndex(), StoredParams.Host);
+
+    // 3 to 5, in this order: ask about a fine step, warn about the range, refuse above 1000 K.
+    if (StoredParams.TStep < 1
+        && !m_messages.Question(this, QStringLiteral("処理に時間がかかりますがよろしいですか"), QStringLiteral("お知らせ"),
+            QuestionButtons::OkCancel))
+        return;
+    if (StoredParams.TStart >= StoredParams.TEnd)
+        m_messages.Notice(QStringLiteral("終了値を開始値より大きくしてください"));
+    if (StoredParams.TStart > 1000 || StoredParams.TEnd > 1000) {
+        m_messages.Notice(QStringLiteral("開始値または終了値を1000より大きくしないでください"));
+        return;
+    }
+    // The model is undefined at 0 K and below.
+    if (!(StoredParams.TStart > 0) || !(StoredParams.TEnd > 0)) {
+        m_messages.Notice(kNonPositiveTemperatureNotice);
+        return;
+    }
+
+    // 6 to 8. A previous worker still finishing is cut off by the new one.
+    ClearResultWidgets();
+    Worker = StartSweepWorker(Worker, *this, m_mainThread);
+    SetRunButtons(false, false, true, true, false);
+
+    // 9. Counts as one more donor choice.
+    ComboBox2Change(nullptr);
+}
+
+void TForm1::Button2Click(QObject*)
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit4->clear();
+    m_charts->Clear();
+    StringGrid1->ClearCells();
+    PauseFlag = 0;
+}
+
+void TForm1::Button3Click(QObject*)
+{
+    StopSweepWorker(Worker);
+    SetIdleButtons();
+    PauseFlag = 0;
+}
+
+void TForm1::Button4Click(QObject*)
+{
+    if (PauseFlag == 0) {
+        if (Worker)
+            Worker->Suspend();
+        Button2->setEnabled(false);
+        Button5->setEnabled(true);
+        PauseFlag = 1;
+    } else {
+        if (Worker)
+            Worker->Resume();
+        Button1->setEnabled(false);
+        Button2->setEnabled(false);
+        Button5->setEnabled(false);
+        PauseFlag = 0;
+    }
+}
+
+void TForm1::Button5Click(QObject*)
+{
+    if (Worker)
+        Worker->Resume();
+    Button1->setEnabled(false);
+    Button4->setEnabled(true);
+    Button5->setEnabled(false);
+    PauseFlag = 0;
+}
+
+void TForm1::Exit1Click(QObject*)
+{
+    if (m_messages.Question(this, QStringLiteral("終了してよろしいですか"), QStringLiteral("終了"), QuestionButtons::YesNo))
+        close();
+}
+
+// ------------------------------------------------------------ the worker's host
+
+InputSnapshot TForm1::InputTexts()
+{
+    InputSnapshot snapshot;
+    const auto edits = InputEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        snapshot.texts[i] = edits[i]->text().toStdString();
+    snapshot.decimalSeparator = DecimalSeparator();
+    return snapshot;
+}
+
+void TForm1::ClearResults()
+{
+    ClearResultWidgets();
+}
+
+void TForm1::PlotPoint(const TSweepPoint& point)
+{
+    m_charts->PlotPoint(point);
+}
+
+void TForm1::ListPoint(int row, const TSweepPoint& point, double TStep)
+{
+    StringGrid1->ListPoint(row, point, TStep);
+}
+
+void TForm1::ShowVerdict(const std::string& text)
+{
+    Edit8->setText(QString::fromStdString(text));
+}
+
+void TForm1::RunFinished(SweepEnd end)
+{
+    SetIdleButtons();
+    m_charts->RepaintVisible();
+    if (end == SweepEnd::NonPositiveTemperature)
+        m_messages.Notice(kNonPositiveTemperatureNotice);
+}
+
+} // namespace mireval

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "engine/CarrierTypes.h"
+#include "sweep/SweepHost.h"
+#include "sweep/Thred.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QCustomPlot;
+class QCPGraph;
+class QAction;
+class QMenu;
+
+namespace mireval {
+
+class MessageService;
+class ResultCharts;
+class TComboBox;
+class TRadioGroup;
+class TStringGrid;
+class MainThreadInvoker;
+
+// A typed text that is not a number; reported by the application's error dialog.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The main window: every input, every result widget, the run control, and the
+// host of the sweep worker. Controls carry the names of the layout, also as
+// their objectName; handlers are named after control and event.
+class TForm1 : public QMainWindow, public TSweepHost {
+    Q_OBJECT
+public:
+    TForm1(MessageService& messages, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- handlers (the sender is ignored) ---
+    void Button1Click(QObject* Sender); // Run
+    void Button2Click(QObject* Sender); // Clear
+    void Button3Click(QObject* Sender); // Stop
+    void Button4Click(QObject* Sender); // Pause, or continue when paused
+    void Button5Click(QObject* Sender); // Resume
+    void Exit1Click(QObject* Sender);
+    void RadioGroup1Click(QObject* Sender);
+    void ComboBox1Change(QObject* Sender);
+    void ComboBox2Change(QObject* Sender);
+    void ComboBox3Change(QObject* Sender);
+    void CheckBox1Click(QObject* Sender);
+    void N2Click(QObject* Sender);
+    void Save1Click(QObject* Sender);
+    void Open1Click(QObject* Sender);
+    void N3Click(QObject* Sender);
+    void Tutorial1Click(QObject* Sender);
+
+    // Runs a handler as the event loop does: a failure that escapes it is
+    // shown in the application's error dialog, and the program goes on.
+    void HandleEvent(const std::function<void()>& handler);
+
+    // --- the worker's host ---
+    InputSnapshot InputTexts() override;
+    void ClearResults() override;
+    int SampleIndex() override { return m_sampleIndex.load(); }
+    void PlotPoint(const TSweepPoint& point) override;
+    void ListPoint(int row, const TSweepPoint& point, double TStep) override;
+    int CurrentDopingMode() override { return m_dopingMode.load(); }
+    void ShowVerdict(const std::string& text) override;
+    void RunFinished(SweepEnd end) override;
+
+    // --- state ---
+    TCarrierParams StoredParams;
+    int PauseFlag = 0;
+    std::shared_ptr<Thred> Worker;
+    int PairSlot = 0, DonorSlot = 0, AcceptorSlot = 0;
+
+    // --- controls ---
+    TRadioGroup* RadioGroup1;
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5;
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
+    QWidget* Panel1;
+    QTabWidget* PageControl1;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5;
+    QCustomPlot *Chart1, *Chart2, *Chart3, *Chart4;
+    QCPGraph *Series1, *Series2, *Series3, *Series4;
+    TStringGrid* StringGrid1;
+    TComboBox *ComboBox1, *ComboBox2, *ComboBox3;
+    QCheckBox *CheckBox1, *CheckBox2;
+    QLabel *Label71, *Label72;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11,
+        *Edit12, *Edit13, *Edit14, *Edit15, *Edit16, *Edit17, *Edit18;
+    // Labels of the impurity rows that the doping mode moves.
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8;
+    QMenu *File1, *N1, *Help1;
+    QAction *Save1, *Open1, *Exit1, *N2, *N3, *Tutorial1;
+    QFileDialog *SaveDialog1, *OpenDialog1;
+
+    // The seventeen input edits in input order (Edit1..Edit7, Edit9..Edit18).
+    std::array<QLineEdit*, kInputCount> InputEdits() const;
+    ResultCharts& Charts() { return *m_charts; }
+    char DecimalSeparator() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenu();
+    void ConnectHandlers();
+    void ClearResultWidgets();
+    void SetRunButtons(bool run, bool clear, bool stop, bool pause, bool resume);
+    void SetIdleButtons() { SetRunButtons(true, true, false, false, false); }
+    double StrToFloat(const QLineEdit* edit) const;
+    void EndWorker();
+
+    MessageService& m_messages;
+    std::shared_ptr<MainThreadInvoker> m_mainThread;
+    ResultCharts* m_charts = nullptr;
+    // The two selections as the worker reads them, kept current on every change.
+    std::atomic<int> m_sampleIndex { -1 };
+    std::atomic<int> m_dopingMode { 3 };
+    bool m_sizedToFrame = false;
+};
+
+// The notice for a temperature range that reaches 0 K, where the model is undefined.
+inline const QString kNonPositiveTemperatureNotice = QStringLiteral("開始値と終了値は0 Kより大きくしてください");
+
+} // namespace mireval

@@ -1,0 +1,340 @@
+// The main window as it is designed: every control, its place, size, caption,
+// font and tab order. Places are (left, top) inside the parent, in pixels.
+#include "ui/Controls.h"
+#include "ui/Fonts.h"
+#include "ui/ResultCharts.h"
+#include "ui/ResultGrid.h"
+#include "ui/TForm1.h"
+
+#include <QFrame>
+#include <QMenuBar>
+#include <qcustomplot.h>
+
+namespace mireval {
+
+namespace {
+
+    template <typename Widget>
+    Widget* placed(Widget* widget, const char* name, int left, int top, int width, int height)
+    {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setGeometry(left, top, width, height);
+        return widget;
+    }
+
+    enum class VerticalText { Top, Centre };
+
+    // A label; a width of 0 sizes it to its text, as an auto-sized label does.
+    QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0,
+        int height = 12, VerticalText vertical = VerticalText::Top)
+    {
+        auto* widget = new QLabel(text, parent);
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setAlignment(Qt::AlignLeft | (vertical == VerticalText::Centre ? Qt::AlignVCenter : Qt::AlignTop));
+        if (width > 0) {
+            widget->setGeometry(left, top, width, height);
+        } else {
+            widget->move(left, top);
+            widget->adjustSize();
+        }
+        return widget;
+    }
+
+    QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width = 57, int height = 20)
+    {
+        return placed(new QLineEdit(parent), name, left, top, width, height);
+    }
+
+    QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
+    {
+        return placed(new QPushButton(caption, parent), name, left, top, width, 25);
+    }
+
+    QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+        int height)
+    {
+        return placed(new QGroupBox(caption, parent), name, left, top, width, height);
+    }
+
+    // A label of the details panel's formulas, in its own size and style.
+    struct FormulaLabel {
+        const char* name;
+        const char* text;
+        int left, top;
+        int pixels;
+        FontStyle style;
+        VerticalText vertical;
+    };
+
+    constexpr FontStyle kPlain {};
+    constexpr FontStyle kBold { .bold = true };
+    constexpr FontStyle kBoldItalic { .bold = true, .italic = true };
+    constexpr auto T = VerticalText::Top;
+    constexpr auto C = VerticalText::Centre;
+
+    const FormulaLabel kFormulaLabels[] = {
+        // Varshni formula
+        { "Label21", "Eg(T)=Eg(0)-", 8, 32, 12, kPlain, T },
+        { "Label24", "αT", 96, 24, 12, kPlain, T },
+        { "Label25", "2", 120, 16, 11, kPlain, T },
+        { "Label22", "￣￣￣￣", 80, 40, 12, kPlain, T },
+        { "Label23", "（T＋β）", 88, 48, 12, kPlain, T },
+        { "Label26", "[eV]", 144, 40, 12, kPlain, T },
+        // Eg(0), alpha, beta
+        { "Label16", "Eg(0)=", 32, 72, 12, kPlain, C },
+        { "Label17", "[eV]", 144, 80, 12, kPlain, T },
+        { "Label18", "α×10＾-4=", 8, 104, 12, kPlain, C },
+        { "Label20", "[eV/K]", 136, 112, 12, kPlain, T },
+        { "Label19", "β=", 48, 136, 12, kPlain, C },
+        { "Label37", "[K]", 144, 144, 12, kPlain, T },
+        // m*e / m0
+        { "Label28", "m", 16, 160, 19, kBoldItalic, T },
+        { "Label29", "*", 32, 160, 12, kPlain, T },
+        { "Label27", "e", 33, 176, 12, kPlain, T },
+        { "Label32", "￣￣￣", 8, 192, 12, kPlain, T },
+        { "Label31", "m", 16, 200, 21, kBoldItalic, T },
+        { "Label33", "0", 32, 216, 11, kPlain, T },
+        { "Label30", "=", 56, 184, 12, kPlain, C },
+        // m*h / m0
+        { "Label34", "m", 144, 160, 21, kBoldItalic, T },
+        { "Label36", "*", 160, 160, 12, kPlain, T },
+        { "Label35", "h", 160, 176, 12, kPlain, T },
+        { "Label38", "￣￣￣", 136, 192, 12, kPlain, T },
+        { "Label39", "m", 144, 200, 21, kBoldItalic, T },
+        { "Label40", "0", 160, 216, 11, kPlain, T },
+        { "Label41", "=", 176, 184, 12, kPlain, C },
+        // legend
+        { "Label42", "m", 8, 232, 21, kBoldItalic, T },
+        { "Label44", "*", 24, 232, 12, kPlain, T },
+        { "Label43", "e", 24, 248, 12, kPlain, T },
+        { "Label45", ":", 32, 240, 13, kBold, T },
+        { "Label46", "電子の有効質量", 40, 240, 12, kPlain, T },
+        { "Label47", "m", 136, 232, 21, kBoldItalic, T },
+        { "Label49", "*", 152, 232, 12, kPlain, T },
+        { "Label48", "h", 152, 248, 12, kPlain, T },
+        { "Label50", ":", 160, 240, 13, kBold, T },
+        { "Label51", "正孔の有効質量", 168, 240, 12, kPlain, T },
+        { "Label52", "m", 8, 256, 21, kBoldItalic, T },
+        { "Label53", "0", 24, 272, 11, kPlain, T },
+        { "Label54", ":", 32, 264, 13, kBold, T },
+        { "Label55", "電子の静止質量", 40, 264, 12, kPlain, T },
+        // valleys
+        { "Label56", "M", 8, 288, 19, kPlain, T },
+        { "Label57", "c", 24, 296, 12, kPlain, T },
+        { "Label58", "=", 32, 288, 12, kPlain, C },
+        { "Label59", "M", 104, 288, 19, kPlain, T },
+        { "Label60", "c", 120, 296, 12, kPlain, T },
+        { "Label61", ":", 128, 288, 13, kPlain, T },
+        { "Label62", "伝導帯の等価な谷の数", 136, 288, 12, kPlain, C },
+    };
+
+    std::array<ChartDesign, 4> chartDesigns()
+    {
+        return { {
+        { QStringLiteral("電子濃度の温度依存性"), PixelFont(kMincho, 12), Qt::red, QStringLiteral("n(T)  [cm^-3]"),
+            true, true, false, Qt::red, QColor(255, 202, 216) },
+        { QStringLiteral("正孔濃度の温度依存性"), PixelFont(kGothic, 12), Qt::blue, QStringLiteral("p(T)  [cm^-3]"),
+            true, true, false, Qt::blue, QColor(128, 255, 255) },
+        { QStringLiteral("フェルミ準位の温度依存性"), PixelFont(kMincho, 13, kBold), QColor(0, 128, 0),
+            QStringLiteral("EF  [eV]"), false, false, false, QColor(0, 128, 128), QColor(177, 252, 173) },
+        { QStringLiteral("バンドギャップの温度依存性"), PixelFont(kMincho, 13, kBold), QColor(128, 0, 128),
+            QStringLiteral("Eg  [eV]"), false, false, true, QColor(255, 0, 255), QColor(236, 176, 235) },
+        } };
+    }
+
+} // namespace
+
+void TForm1::BuildLayout()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form1Client"));
+    setCentralWidget(client);
+
+    RadioGroup1 = placed(new TRadioGroup({ QStringLiteral("ドナーのみ"), QStringLiteral("アクセプタのみ"),
+                                             QStringLiteral("ドナーとアクセプタ"), QStringLiteral("ドナー、アクセプタ×２") },
+                             client),
+        "RadioGroup1", 8, 8, 145, 73);
+    RadioGroup1->SetItemIndex(3);
+
+    Button1 = button(client, "Button1", QStringLiteral("実行"), 176, 16, 65);
+    Button2 = button(client, "Button2", QStringLiteral("クリア"), 176, 48, 65);
+    Button3 = button(client, "Button3", QStringLiteral("中止"), 312, 0, 49);
+    Button4 = button(client, "Button4", QStringLiteral("一時停止"), 368, 0, 49);
+    Button5 = button(client, "Button5", QStringLiteral("再開"), 432, 0, 41);
+    Button5->setFocusPolicy(Qt::ClickFocus); // left out of the Tab order
+
+    // Sample and dopant selection.
+    GroupBox3 = groupBox(client, "GroupBox3", QStringLiteral("試料選択とドナー、アクセプタの選択"), 8, 80, 257, 81);
+    ComboBox1 = placed(new TComboBox(QStringLiteral("試料"), { QStringLiteral("Si"), QStringLiteral("Ge") }, GroupBox3),
+        "ComboBox1", 8, 16, 65, 20);
+    ComboBox2 = placed(new TComboBox(QStringLiteral("ドナー"),
+                           { QStringLiteral("Sb"), QStringLiteral("Li"), QStringLiteral("P"), QStringLiteral("As"),
+                               QStringLiteral("Bi") },
+                           GroupBox3),
+        "ComboBox2", 160, 24, 89, 20);
+    ComboBox3 = placed(new TComboBox(QStringLiteral("アクセプタ"),
+                           { QStringLiteral("B"), QStringLiteral("Al"), QStringLiteral("Ga"), QStringLiteral("In"),
+                               QStringLiteral("Tl") },
+                           GroupBox3),
+        "ComboBox3", 160, 48, 89, 20);
+    CheckBox1 = placed(new QCheckBox(QStringLiteral("試料詳細"), GroupBox3), "CheckBox1", 8, 48, 65, 17);
+    // Its left edge is the group's last pixel column: clipped nearly out of sight.
+    CheckBox2 = placed(new QCheckBox(QStringLiteral("連動"), GroupBox3), "CheckBox2", 256, 0, 41, 17);
+    Label71 = label(GroupBox3, "Label71", QStringLiteral("ドナー１"), 112, 24, 39, 12, VerticalText::Centre);
+    Label72 = label(GroupBox3, "Label72", QStringLiteral("アクセプタ１"), 96, 48, 60, 12, VerticalText::Centre);
+
+    // The impurity rows: name label, edit, unit label.
+    GroupBox1 = groupBox(client, "GroupBox1", QStringLiteral("ドナー,アクセプタ"), 8, 168, 241, 289);
+    Label1 = label(GroupBox1, "Label1", QStringLiteral("ドナー密度ND"), 40, 32, 71);
+    Edit1 = edit(GroupBox1, "Edit1", 120, 24);
+    Label5 = label(GroupBox1, "Label5", QStringLiteral("[cm^-3]"), 184, 32, 40);
+    Label2 = label(GroupBox1, "Label2", QStringLiteral("ドナー準位ΔED"), 32, 64, 82);
+    Edit2 = edit(GroupBox1, "Edit2", 120, 56);
+    Label6 = label(GroupBox1, "Label6", QStringLiteral("[meV]"), 184, 64, 31);
+    Label3 = label(GroupBox1, "Label3", QStringLiteral("アクセプタ密度NA"), 24, 96, 92);
+    Edit3 = edit(GroupBox1, "Edit3", 120, 88);
+    Label7 = label(GroupBox1, "Label7", QStringLiteral("[cm^-3]"), 184, 96, 40);
+    Label4 = label(GroupBox1, "Label4", QStringLiteral("アクセプタ準位ΔEA"), 16, 128, 103);
+    Edit4 = edit(GroupBox1, "Edit4", 120, 120);
+    Label8 = label(GroupBox1, "Label8", QStringLiteral("[meV]"), 184, 128, 31);
+    label(GroupBox1, "Label63", QStringLiteral("ドナー密度ND2"), 32, 160, 77);
+    Edit15 = edit(GroupBox1, "Edit15", 120, 152);
+    label(GroupBox1, "Label67", QStringLiteral("[cm^-3]"), 184, 160, 40);
+    label(GroupBox1, "Label64", QStringLiteral("ドナー準位ΔED2"), 32, 192, 88);
+    Edit16 = edit(GroupBox1, "Edit16", 120, 184);
+    label(GroupBox1, "Label68", QStringLiteral("[meV]"), 184, 192, 31);
+    label(GroupBox1, "Label65", QStringLiteral("アクセプタ密度NA2"), 16, 224, 98);
+    Edit17 = edit(GroupBox1, "Edit17", 120, 216);
+    label(GroupBox1, "Label69", QStringLiteral("[cm^-3]"), 184, 224, 40);
+    label(GroupBox1, "Label66", QStringLiteral("アクセプタ準位ΔEA2"), 8, 256, 109);
+    Edit18 = edit(GroupBox1, "Edit18", 120, 248);
+    label(GroupBox1, "Label70", QStringLiteral("[meV]"), 184, 256, 31);
+
+    // Temperature range.
+    GroupBox2 = groupBox(client, "GroupBox2", QStringLiteral("温度範囲"), 264, 32, 417, 49);
+    label(GroupBox2, "Label9", QStringLiteral("開始値"), 8, 24);
+    Edit5 = edit(GroupBox2, "Edit5", 48, 16);
+    label(GroupBox2, "Label12", QStringLiteral("[K]"), 112, 24);
+    label(GroupBox2, "Label10", QStringLiteral("終了値"), 136, 24);
+    Edit6 = edit(GroupBox2, "Edit6", 176, 16);
+    label(GroupBox2, "Label13", QStringLiteral("[K]"), 240, 24);
+    label(GroupBox2, "Label11", QStringLiteral("増加幅"), 280, 24);
+    Edit7 = edit(GroupBox2, "Edit7", 320, 16);
+    label(GroupBox2, "Label14", QStringLiteral("[K]"), 384, 24);
+
+    // The details panel lies over the impurity group and covers it when shown.
+    GroupBox4 = groupBox(client, "GroupBox4", QStringLiteral("試料詳細"), 0, 160, 265, 313);
+    GroupBox4->setFont(PixelFont(kMincho, 12));
+    GroupBox4->setAutoFillBackground(true);
+    for (const FormulaLabel& spec : kFormulaLabels) {
+        QLabel* formula = label(GroupBox4, spec.name, QString::fromUtf8(spec.text), spec.left, spec.top, 0, 12,
+            spec.vertical);
+        formula->setFont(PixelFont(kMincho, spec.pixels, spec.style));
+        formula->adjustSize();
+    }
+    Edit9 = edit(GroupBox4, "Edit9", 72, 72);
+    Edit10 = edit(GroupBox4, "Edit10", 72, 104);
+    Edit11 = edit(GroupBox4, "Edit11", 72, 136);
+    Edit12 = edit(GroupBox4, "Edit12", 72, 184, 49);
+    Edit13 = edit(GroupBox4, "Edit13", 192, 184, 49);
+    Edit14 = edit(GroupBox4, "Edit14", 40, 288, 49);
+    GroupBox4->hide();
+
+    // The verdict; the panel starts above the client area and is cut off there.
+    auto* panel = placed(new QFrame(client), "Panel1", 496, -8, 161, 41);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1 = panel;
+    QLabel* verdictLabel = label(Panel1, "Label15", QStringLiteral("ｐｎ判定"), 16, 16, 56, 16);
+    verdictLabel->setFont(PixelFont(kGothic, 16, kBold));
+    QPalette black = verdictLabel->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    verdictLabel->setPalette(black);
+    Edit8 = edit(Panel1, "Edit8", 72, 16, 81);
+
+    // Result pages.
+    PageControl1 = placed(new QTabWidget(client), "PageControl1", 272, 88, 417, 393);
+    PageControl1->setDocumentMode(false);
+    PageControl1->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { border: 1px solid #8a8a8a; border-radius: 2px; padding: 2px 8px; margin: 1px;"
+        " background: #e8e8e8; } QTabBar::tab:selected { background: #c8c8c8; border-style: inset; }"));
+    const char* sheetNames[5] = { "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5" };
+    const QString sheetCaptions[5] = { QStringLiteral("電子濃度"), QStringLiteral("正孔濃度"),
+        QStringLiteral("フェルミ準位"), QStringLiteral("バンドギャップ"), QStringLiteral("結果") };
+    std::array<QWidget*, 5> sheets {};
+    for (int i = 0; i < 5; ++i) {
+        sheets[static_cast<std::size_t>(i)] = new QWidget;
+        sheets[static_cast<std::size_t>(i)]->setObjectName(QString::fromLatin1(sheetNames[i]));
+        PageControl1->addTab(sheets[static_cast<std::size_t>(i)], sheetCaptions[i]);
+    }
+    TabSheet1 = sheets[0];
+    TabSheet2 = sheets[1];
+    TabSheet3 = sheets[2];
+    TabSheet4 = sheets[3];
+    TabSheet5 = sheets[4];
+
+    std::array<QCustomPlot*, 4> charts {};
+    std::array<QCPGraph*, 4> series {};
+    const auto designs = chartDesigns();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QByteArray chartName = "Chart" + QByteArray::number(static_cast<int>(i + 1));
+        charts[i] = placed(new QCustomPlot(sheets[i]), chartName.constData(), 8, 8, 385, 345);
+        series[i] = SetUpChart(charts[i], designs[i]);
+        series[i]->setObjectName(QStringLiteral("Series%1").arg(i + 1));
+    }
+    Chart1 = charts[0];
+    Chart2 = charts[1];
+    Chart3 = charts[2];
+    Chart4 = charts[3];
+    Series1 = series[0];
+    Series2 = series[1];
+    Series3 = series[2];
+    Series4 = series[3];
+    m_charts = new ResultCharts(charts, this);
+
+    StringGrid1 = placed(new TStringGrid(TabSheet5), "StringGrid1", 8, 8, 385, 345);
+    PageControl1->setCurrentWidget(TabSheet5);
+
+    // Tab order, container by container as laid out.
+    const QList<QWidget*> tabOrder { PageControl1, RadioGroup1, Edit1, Edit2, Edit3, Edit4, Edit15, Edit16, Edit17,
+        Edit18, Button1, Button2, Edit5, Edit6, Edit7, Edit8, Button3, Button4, ComboBox1, ComboBox2, ComboBox3,
+        CheckBox1, CheckBox2, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14 };
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TForm1::BuildMenu()
+{
+    auto* menu = new QMenuBar(this);
+    menu->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(menu);
+    auto item = [this](QMenu* parent, const char* name, const QString& caption) {
+        QAction* action = parent->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    File1 = menu->addMenu(QStringLiteral("ファイル"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Save1 = item(File1, "Save1", QStringLiteral("保存"));
+    Open1 = item(File1, "Open1", QStringLiteral("開く"));
+    Exit1 = item(File1, "Exit1", QStringLiteral("終了"));
+    N1 = menu->addMenu(QStringLiteral("オプション"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = item(N1, "N2", QStringLiteral("デフォルト値"));
+    Help1 = menu->addMenu(QStringLiteral("ヘルプ"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    N3 = item(Help1, "N3", QStringLiteral("バージョン"));
+    Tutorial1 = item(Help1, "Tutorial1", QStringLiteral("使い方"));
+
+    auto fileDialog = [this](const char* name, QFileDialog::AcceptMode mode) {
+        auto* dialog = new QFileDialog(this);
+        dialog->setObjectName(QString::fromLatin1(name));
+        dialog->setAcceptMode(mode);
+        dialog->setNameFilter(QStringLiteral("np(*.n_p)"));
+        dialog->setDefaultSuffix(QStringLiteral("n_p"));
+        return dialog;
+    };
+    SaveDialog1 = fileDialog("SaveDialog1", QFileDialog::AcceptSave);
+    OpenDialog1 = fileDialog("OpenDialog1", QFileDialog::AcceptOpen);
+}
+
+} // namespace mireval
