@@ -34,6 +34,7 @@ namespace {
 
     void styleAxis(QCPAxis* axis)
     {
+        axis->setNumberFormat(QStringLiteral("g")); // labels exactly as the tickers write them
         axis->setTickLabelFont(PixelFont(kMincho, 12));
         axis->setLabelFont(PixelFont(kMincho, 15, { .bold = true }));
         axis->setLabelColor(Qt::black);

@@ -4,6 +4,7 @@
 #include "ui/TulipPicture.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -40,7 +41,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     Version = new QLabel(QStringLiteral("バージョン2.0"), Panel1);
     Version->setObjectName(QStringLiteral("Version"));
-    Version->setGeometry(176, 48, 67, 12);
+    Version->setGeometry(176, 48, std::max(67, Version->sizeHint().width()), 12);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

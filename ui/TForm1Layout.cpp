@@ -7,6 +7,7 @@
 #include "ui/TForm1.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <QMenuBar>
 #include <qcustomplot.h>
 
@@ -32,7 +33,9 @@ namespace {
         widget->setObjectName(QString::fromLatin1(name));
         widget->setAlignment(Qt::AlignLeft | (vertical == VerticalText::Centre ? Qt::AlignVCenter : Qt::AlignTop));
         if (width > 0) {
-            widget->setGeometry(left, top, width, height);
+            // The substitute faces run a little wider than the designed ones:
+            // a label grows to show its whole text rather than clip it.
+            widget->setGeometry(left, top, std::max(width, widget->sizeHint().width()), height);
         } else {
             widget->move(left, top);
             widget->adjustSize();

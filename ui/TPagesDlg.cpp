@@ -1,5 +1,7 @@
 #include "ui/TPagesDlg.h"
 
+#include "ui/Fonts.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -30,6 +32,7 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     : CentredDialog(QStringLiteral("使い方"), QSize(328, 254), parent)
 {
     setObjectName(QStringLiteral("PagesDlg"));
+    setFont(PixelFont(kGothic, 12)); // the platform's dialog font where the layout was drawn
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -169,7 +169,13 @@ private slots:
         QFETCH(QRect, geometry);
         auto* widget = form->findChild<QWidget*>(name);
         QVERIFY2(widget, qPrintable(name));
-        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        QCOMPARE(widget->height(), geometry.height());
+        // A label may grow to show its whole text in the substitute face.
+        if (qobject_cast<QLabel*>(widget))
+            QVERIFY(widget->width() >= geometry.width());
+        else
+            QCOMPARE(widget->width(), geometry.width());
     }
 
     void namedObjectsExist()

@@ -1,0 +1,71 @@
+// Not a test: renders the window after a sweep, each chart page and both
+// dialogs into PNG files, for a person to look at.
+// Usage: mireval_screenshots OUTPUT_FOLDER   (under Xvfb or any display)
+#include "ScriptedMessages.h"
+
+#include "ui/Fonts.h"
+#include "ui/TAboutBox.h"
+#include "ui/TForm1.h"
+#include "ui/TPagesDlg.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using namespace mireval;
+
+namespace {
+
+void grab(QWidget* window, const QString& file)
+{
+    QTest::qWait(300);
+    // The whole screen, so the frame and the window's place show too.
+    window->screen()->grabWindow(0).save(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    InstallFontSubstitutes();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    mireval::testing::ScriptedMessages messages;
+
+    TForm1 form(messages);
+    form.show();
+    grab(&form, folder + "/window-start.png");
+
+    const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
+    const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
+        form.Edit14 };
+    for (std::size_t i = 0; i < details.size(); ++i)
+        details[i]->setText(host[static_cast<qsizetype>(i)]);
+    form.Edit2->setText("45");
+    form.Edit4->setText("0");
+    form.Edit16->setText("0");
+    form.Edit18->setText("0");
+    form.Button1->click();
+    if (!QTest::qWaitFor([&] { return form.Button1->isEnabled(); }, 60000))
+        return 1;
+    grab(&form, folder + "/window-result.png");
+
+    const char* pages[] = { "chart-n", "chart-p", "chart-ef", "chart-eg" };
+    for (int page = 0; page < 4; ++page) {
+        form.PageControl1->setCurrentIndex(page);
+        grab(&form, folder + "/" + pages[page] + ".png");
+    }
+
+    form.CheckBox1->setChecked(true);
+    form.GroupBox4->show();
+    grab(&form, folder + "/details.png");
+
+    TAboutBox about(&form);
+    QTimer::singleShot(0, [&] { grab(&about, folder + "/about.png"); about.accept(); });
+    about.exec();
+    TPagesDlg pagesDialog(&form);
+    QTimer::singleShot(0, [&] { grab(&pagesDialog, folder + "/usage.png"); pagesDialog.accept(); });
+    pagesDialog.exec();
+    return 0;
+}
