@@ -1,6 +1,8 @@
 #include "sweep/TThread.h"
 
 #include <exception>
+#include <immintrin.h>
+#include <utility>
 
 namespace mireval {
 
@@ -9,6 +11,16 @@ namespace {
     // Thrown inside a discarded thread to unwind its run; never leaves run().
     struct DiscardedRun { };
 
+    // Runs posted calls in order on the main thread, stopping once the thread is cut off.
+    void runUnlessDiscarded(const TThread& thread, const std::vector<std::function<void()>>& calls)
+    {
+        for (const auto& call : calls) {
+            if (thread.Discarded())
+                return;
+            call();
+        }
+    }
+
 } // namespace
 
 // One synchronous call in flight: the worker waits on it until the main thread
@@ -16,8 +28,21 @@ namespace {
 struct TThread::HandOver {
     std::mutex mutex;
     std::condition_variable finished;
-    bool done = false;
-    bool abandoned = false;
+    std::atomic<bool> done { false };
+    std::atomic<bool> abandoned { false };
+
+    bool settled() const { return done.load() || abandoned.load(); }
+
+    // The main thread usually answers within microseconds; spinning that long
+    // is far cheaper than being put to sleep and woken for every point.
+    void waitSettled()
+    {
+        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (!settled() && std::chrono::steady_clock::now() < spinUntil)
+            _mm_pause();
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return settled(); });
+    }
 };
 
 TThread::TThread(bool createSuspended, std::shared_ptr<MainThreadInvoker> mainThread)
@@ -85,6 +110,12 @@ bool TThread::WaitUntilFinished(std::chrono::milliseconds timeout)
     return m_wake.wait_for(lock, timeout, [this] { return m_finished || !m_started; });
 }
 
+bool TThread::Running() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_started && !m_finished;
+}
+
 std::string TThread::FatalException() const
 {
     std::lock_guard lock(m_mutex);
@@ -94,6 +125,12 @@ std::string TThread::FatalException() const
 void TThread::CheckPoint()
 {
     std::unique_lock lock(m_mutex);
+    if (m_suspended && !m_discarded && !m_heldPosts.empty()) {
+        // What the run has published so far shows while it holds.
+        lock.unlock();
+        flushPosts();
+        lock.lock();
+    }
     m_wake.wait(lock, [this] { return !m_suspended || m_discarded; });
     if (m_discarded)
         throw DiscardedRun {};
@@ -110,7 +147,9 @@ void TThread::Synchronize(std::function<void()> call)
         m_pendingHandOver = handOver;
     }
     // The task holds the thread object, so it may run after the thread ended.
-    m_mainThread->post([self = shared_from_this(), handOver, call = std::move(call)] {
+    m_mainThread->post([self = shared_from_this(), held = std::exchange(m_heldPosts, {}), handOver,
+                           call = std::move(call)] {
+        runUnlessDiscarded(*self, held);
         if (!self->Discarded())
             call();
         {
@@ -119,12 +158,8 @@ void TThread::Synchronize(std::function<void()> call)
         }
         handOver->finished.notify_all();
     });
-    bool abandoned = false;
-    {
-        std::unique_lock lock(handOver->mutex);
-        handOver->finished.wait(lock, [&] { return handOver->done || handOver->abandoned; });
-        abandoned = handOver->abandoned;
-    }
+    handOver->waitSettled();
+    const bool abandoned = handOver->abandoned.load();
     {
         std::lock_guard lock(m_mutex);
         m_pendingHandOver.reset();
@@ -135,10 +170,18 @@ void TThread::Synchronize(std::function<void()> call)
 
 void TThread::Post(std::function<void()> call)
 {
+    // Queued before the pause check, so that a thread held there has
+    // published this call too: what it plotted is also listed.
+    m_heldPosts.push_back(std::move(call));
     CheckPoint();
-    m_mainThread->post([self = shared_from_this(), call = std::move(call)] {
-        if (!self->Discarded())
-            call();
+}
+
+void TThread::flushPosts()
+{
+    if (m_heldPosts.empty())
+        return;
+    m_mainThread->post([self = shared_from_this(), held = std::exchange(m_heldPosts, {})] {
+        runUnlessDiscarded(*self, held);
     });
 }
 
@@ -155,6 +198,9 @@ void TThread::run(std::shared_ptr<TThread> self)
         std::lock_guard lock(m_mutex);
         m_fatalException = "unknown exception";
     }
+    if (!m_discarded)
+        flushPosts();
+    m_heldPosts.clear();
     {
         std::lock_guard lock(m_mutex);
         m_finished = true;

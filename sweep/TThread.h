@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace mireval {
 
@@ -48,6 +49,9 @@ public:
     void Discard();
     bool Discarded() const { return m_discarded.load(); }
 
+    // Started and not yet through its run (a suspended thread counts).
+    bool Running() const;
+
     // With true the thread releases itself when its run ends.
     void SetFreeOnTerminate(bool free) { m_freeOnTerminate = free; }
 
@@ -69,7 +73,9 @@ protected:
     // first. A discarded thread does not return from here (its run unwinds).
     void Synchronize(std::function<void()> call);
     // Queues `call` to run on the main thread after earlier calls, without
-    // waiting. Checks for a pause first; dropped once the thread is discarded.
+    // waiting, then checks for a pause; dropped once the thread is discarded.
+    // Posts travel with the next Synchronize, or when the thread holds or
+    // ends, so that a sweep wakes the main thread once per point, not twice.
     void Post(std::function<void()> call);
     // Holds the thread while it is suspended; unwinds a discarded one.
     void CheckPoint();
@@ -80,6 +86,7 @@ private:
 
     struct HandOver;
     void run(std::shared_ptr<TThread> self);
+    void flushPosts();
 
     const std::shared_ptr<MainThreadInvoker> m_mainThread;
     const bool m_createSuspended;
@@ -88,6 +95,8 @@ private:
     std::atomic<bool> m_terminated { false };
     std::atomic<bool> m_suspended { true };
     std::atomic<bool> m_discarded { false };
+
+    std::vector<std::function<void()>> m_heldPosts; // touched by the worker only
 
     mutable std::mutex m_mutex; // guards the fields below
     std::condition_variable m_wake;

@@ -137,6 +137,7 @@ TEST_F(ThredTest, PauseHoldsTheWorkerAndResumeContinuesWithoutGapOrRepeat)
     queue->runFor(50ms);
     EXPECT_EQ(host.plotted.size(), plottedHeld) << "a paused worker made progress";
     EXPECT_EQ(host.listed.size(), listedHeld);
+    EXPECT_EQ(listedHeld, plottedHeld) << "a held worker kept back the row of a point it had plotted";
 
     worker->Resume();
     EXPECT_FALSE(worker->Suspended());
