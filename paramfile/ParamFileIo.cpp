@@ -29,6 +29,16 @@ namespace {
         return true;
     }
 
+    bool writeInPlace(const std::filesystem::path& target, const std::string& bytes)
+    {
+        // Non-blocking: a pipe nobody reads fails at once instead of hanging.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written = writeAll(fd, bytes);
+        return (::close(fd) == 0) && written;
+    }
+
     // Keeps an existing file's permission bits on the replacement.
     mode_t modeFor(const std::filesystem::path& path)
     {
@@ -57,12 +67,18 @@ bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& para
         if (error)
             return false;
     }
-    // A directory, or an existing file we may not write, is refused: replacing
-    // it by rename would bypass its protection.
-    if (std::filesystem::is_directory(target, error))
-        return false;
-    if (std::filesystem::exists(target, error) && ::access(target.c_str(), W_OK) != 0)
-        return false;
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) {
+        // A directory, or a file we may not write or that is marked read-only
+        // (which binds root too), is refused: replacing it by rename would
+        // bypass its protection.
+        if (S_ISDIR(existing.st_mode) || ::access(target.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
+            return false;
+        // A device or pipe is written in place: renaming over it would
+        // replace the node itself.
+        if (!S_ISREG(existing.st_mode))
+            return writeInPlace(target, text.str());
+    }
 
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::string hiddenName = ".";

@@ -4,12 +4,38 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace mireval {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Limits the size of files this process writes, as a nearly full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved {};
+    void (*m_savedHandler)(int) = SIG_DFL;
+};
 
 class ParamFileIoTest : public ::testing::Test {
 protected:
@@ -69,13 +95,37 @@ TEST_F(ParamFileIoTest, FailureLeavesTheOldFileIntact)
 
     EXPECT_FALSE(SaveParamFile(m_folder, TCarrierParams {}, m_names)) << "a folder is not a file";
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission checks do not bind root";
+    // Marked read-only: kept, even when the program runs as root.
     const fs::path file = m_folder / "kept.n_p";
     std::ofstream(file) << "old";
     fs::permissions(file, fs::perms::owner_read);
     EXPECT_FALSE(SaveParamFile(file, TCarrierParams {}, m_names));
     EXPECT_EQ(Contents(file), "old");
+}
+
+TEST_F(ParamFileIoTest, ADiskThatFillsUpLeavesTheOldFileIntact)
+{
+    const fs::path file = m_folder / "kept.n_p";
+    const std::string old(200, 'o');
+    std::ofstream(file) << old;
+    {
+        // Writes past 16 bytes fail as on a full disk.
+        FileSizeLimit limit(16);
+        EXPECT_FALSE(SaveParamFile(file, TCarrierParams {}, m_names));
+    }
+    EXPECT_EQ(Contents(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator {}), 1)
+        << "the unfinished temporary file was removed";
+}
+
+TEST_F(ParamFileIoTest, ADeviceIsWrittenInPlaceNeverReplaced)
+{
+    if (!fs::is_character_file("/dev/full") || !fs::is_character_file("/dev/null"))
+        GTEST_SKIP() << "no /dev/full here";
+    EXPECT_FALSE(SaveParamFile("/dev/full", TCarrierParams {}, m_names)) << "a full device reports the failure";
+    EXPECT_TRUE(SaveParamFile("/dev/null", TCarrierParams {}, m_names));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(ParamFileIoTest, WritesThroughASymbolicLink)
