@@ -36,21 +36,31 @@ TComboBox::TComboBox(const QString& prompt, const QStringList& items, QWidget* p
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     addItems(items);
+    setCompleter(nullptr); // typed text stays as typed
     setCurrentIndex(-1);
     setEditText(prompt);
-    // A pick changes the text too, so one signal covers both.
-    connect(this, &QComboBox::currentTextChanged, this, [this] {
-        if (!m_quiet)
-            emit Change();
+    // The user's picks (the same item again included) and the user's edits.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        setItemIndex(index);
+        emit Change();
+    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        setItemIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        emit Change();
     });
 }
 
 void TComboBox::SetText(const QString& text)
 {
-    m_quiet = true;
     setCurrentIndex(-1);
     setEditText(text);
-    m_quiet = false;
+    setItemIndex(-1);
+}
+
+void TComboBox::setItemIndex(int index)
+{
+    m_itemIndex = index;
+    emit ItemIndexChanged(index);
 }
 
 } // namespace mireval

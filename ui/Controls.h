@@ -23,23 +23,27 @@ private:
     QButtonGroup m_buttons;
 };
 
-// An editable drop-down list in the manner of the window's selectors: the item
-// index is that of the item picked, or of the item the typed text names; -1
-// for any other text. Change() follows every pick and every edit of the text.
+// An editable drop-down list in the manner of the window's selectors. The
+// item index is that of the item the user picked, or of the item the user's
+// typed text names (-1 for any other text); a text set by the program leaves
+// no item selected. Change() follows every pick and every edit by the user.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
     TComboBox(const QString& prompt, const QStringList& items, QWidget* parent);
-    int ItemIndex() const { return findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive); }
+    int ItemIndex() const { return m_itemIndex; }
     QString Text() const { return currentText(); }
-    // Sets the text without a change report; the item index follows the text.
+    // Sets the text without a change report and without a selected item.
     void SetText(const QString& text);
 
 signals:
     void Change();
+    void ItemIndexChanged(int index);
 
 private:
-    bool m_quiet = false;
+    void setItemIndex(int index);
+
+    int m_itemIndex = -1;
 };
 
 } // namespace mireval

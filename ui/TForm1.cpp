@@ -37,6 +37,8 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     setFont(PixelFont(kGothic, 12));
     BuildMenu();
     BuildLayout();
+    // The worker's view of the sample selection follows it before any handler runs.
+    connect(ComboBox1, &TComboBox::ItemIndexChanged, this, [this](int index) { m_sampleIndex = index; });
     ConnectHandlers();
 
     // The outer size is the frame's; the frame is known once the window
@@ -119,7 +121,6 @@ void TForm1::ConnectHandlers()
     connect(CheckBox1, &QCheckBox::clicked, this, handle(&TForm1::CheckBox1Click));
 
     // The worker reads the two selections without waiting for this thread.
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { m_sampleIndex = ComboBox1->ItemIndex(); });
     connect(RadioGroup1, &TRadioGroup::Click, this, [this] { m_dopingMode = RadioGroup1->ItemIndex(); });
     // A chart repaints when its page is shown.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { m_charts->RepaintVisible(); });
@@ -200,7 +201,11 @@ void TForm1::Button1Click(QObject*)
         return;
     }
 
-    // 6 to 8. A previous worker still finishing is cut off by the new one.
+    // 6 to 8. A sweep still running or paused (Run reached through Open or
+    // after Defaults) is stopped first: cut off, so that only the new worker
+    // feeds the window.
+    if (Worker && Worker->Running())
+        PauseFlag = 0;
     ClearResultWidgets();
     Worker = StartSweepWorker(Worker, *this, m_mainThread);
     SetRunButtons(false, false, true, true, false);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QCustomPlot;
@@ -122,6 +123,17 @@ private:
     void ClearResultWidgets();
     void SetRunButtons(bool run, bool clear, bool stop, bool pause, bool resume);
     void SetIdleButtons() { SetRunButtons(true, true, false, false, false); }
+
+    // Selection (see TForm1Selection.cpp).
+    enum class LevelFill { Linked, Donor, Acceptor };
+    int DopingMode() const;
+    void ShowHostValues();
+    void Fill(LevelFill fill);
+    void ApplyModeToSelectors(bool sampleChosen);
+
+    // Files (see TForm1Files.cpp): the name confirmed in `dialog`, remembered
+    // in `lastConfirmed`; nothing when cancelled.
+    std::optional<QString> AskFileName(QFileDialog* dialog, QString& lastConfirmed);
     double StrToFloat(const QLineEdit* edit) const;
     void EndWorker();
 
@@ -132,6 +144,7 @@ private:
     std::atomic<int> m_sampleIndex { -1 };
     std::atomic<int> m_dopingMode { 3 };
     bool m_sizedToFrame = false;
+    QString m_lastSaveName, m_lastOpenName;
 };
 
 // The notice for a temperature range that reaches 0 K, where the model is undefined.

@@ -1,13 +1,93 @@
 // Save and Open of parameter files, and the Help menu's dialogs.
+#include "engine/NumberText.h"
+#include "paramfile/ParamFileIo.h"
+#include "ui/Controls.h"
+#include "ui/Messages.h"
 #include "ui/StartUp.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 #include "ui/TPagesDlg.h"
 
+#include <QFile>
+
 namespace mireval {
 
-void TForm1::Save1Click(QObject*) { }
-void TForm1::Open1Click(QObject*) { }
+namespace {
+
+    std::filesystem::path localPath(const QString& name)
+    {
+        return std::filesystem::path(QFile::encodeName(name).toStdString());
+    }
+
+} // namespace
+
+std::optional<QString> TForm1::AskFileName(QFileDialog* dialog, QString& lastConfirmed)
+{
+    // The dialog offers the name confirmed last time, if any.
+    if (!lastConfirmed.isEmpty())
+        dialog->selectFile(lastConfirmed);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return std::nullopt;
+    lastConfirmed = chosen.first();
+    return lastConfirmed;
+}
+
+void TForm1::Save1Click(QObject*)
+{
+    // Writes what the last Run, Open or sample choice stored, not the edits'
+    // texts. The old file is replaced only once the new one is complete.
+    const std::optional<QString> name = AskFileName(SaveDialog1, m_lastSaveName);
+    const SelectorTexts names { ComboBox1->Text().toStdString(), ComboBox2->Text().toStdString(),
+        ComboBox3->Text().toStdString() };
+    if (!name || !SaveParamFile(localPath(*name), StoredParams, names))
+        m_messages.Warning(this, QStringLiteral("保存しませんでした。"), QStringLiteral("警告"));
+}
+
+void TForm1::Open1Click(QObject*)
+{
+    const std::optional<QString> name = AskFileName(OpenDialog1, m_lastOpenName);
+    if (!name)
+        return; // cancelled: nothing is read and nothing changes
+
+    TCarrierParams loaded = StoredParams;
+    const std::optional<ParamFileReadResult> read = LoadParamFile(localPath(*name), loaded);
+    if (!read) {
+        m_messages.Warning(this, QStringLiteral("ファイルが開けませんでした。"), QStringLiteral("警告"));
+        return;
+    }
+    // Whatever could be read is loaded; the rest keeps its values.
+    StoredParams = loaded;
+
+    const char separator = DecimalSeparator();
+    auto shortText = [separator](double value) { return QString::fromStdString(ShortDecimalText(value, separator)); };
+    auto densityText = [separator](double value) {
+        return QString::fromStdString(TwoDigitExponentText(value, separator));
+    };
+    const TCarrierParams& p = StoredParams;
+    Edit1->setText(densityText(p.ND));
+    Edit2->setText(shortText(p.dED));
+    Edit3->setText(densityText(p.NA));
+    Edit4->setText(shortText(p.dEA));
+    Edit15->setText(densityText(p.ND2));
+    Edit16->setText(shortText(p.dED2));
+    Edit17->setText(densityText(p.NA2));
+    Edit18->setText(shortText(p.dEA2));
+    Edit5->setText(shortText(p.TStart));
+    Edit6->setText(shortText(p.TEnd));
+    Edit7->setText(shortText(p.TStep));
+    ShowHostValues();
+
+    // The names as read, or empty where missing; no item selected.
+    const std::array<TComboBox*, kParamFileNameCount> selectors { ComboBox1, ComboBox2, ComboBox3 };
+    for (std::size_t i = 0; i < selectors.size(); ++i)
+        selectors[i]->SetText(QString::fromStdString(read->names[i].value_or(std::string())));
+
+    ComboBox2Change(nullptr);
+    Button1Click(nullptr);
+}
 
 void TForm1::N3Click(QObject*)
 {

@@ -334,10 +334,14 @@ void TForm1::BuildMenu()
         dialog->setAcceptMode(mode);
         dialog->setNameFilter(QStringLiteral("np(*.n_p)"));
         dialog->setDefaultSuffix(QStringLiteral("n_p"));
+        // Qt's own dialog everywhere, so that it behaves alike on every desktop.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
         return dialog;
     };
     SaveDialog1 = fileDialog("SaveDialog1", QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite); // Save replaces a file without asking
     OpenDialog1 = fileDialog("OpenDialog1", QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 }
 
 } // namespace mireval

@@ -1,13 +1,259 @@
 // The sample, dopant and doping-mode handlers, and the Defaults command.
+//
+// A dopant choice writes a level text into a "slot": the first impurity's
+// level edit or, in mode 3, alternately the second's. With 連動 (CheckBox2)
+// checked one choice fills the donor and the acceptor level of a slot
+// together. PairSlot, DonorSlot and AcceptorSlot say which slot is next.
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/NumberText.h"
+#include "ui/Controls.h"
 #include "ui/TForm1.h"
 
 namespace mireval {
 
-void TForm1::RadioGroup1Click(QObject*) { }
-void TForm1::ComboBox1Change(QObject*) { }
-void TForm1::ComboBox2Change(QObject*) { }
-void TForm1::ComboBox3Change(QObject*) { }
-void TForm1::CheckBox1Click(QObject*) { }
-void TForm1::N2Click(QObject*) { }
+namespace {
+
+    // The captions this file writes end in ASCII digits; the designed ones
+    // (and the doping mode's acceptor caption) end in full-width digits.
+    const QString kDonorSlot1 = QStringLiteral("ドナー1");
+    const QString kDonorSlot2 = QStringLiteral("ドナー2");
+    const QString kAcceptorSlot1 = QStringLiteral("アクセプタ1");
+    const QString kAcceptorSlot2 = QStringLiteral("アクセプタ2");
+    const QString kAcceptorSlot1FullWidth = QStringLiteral("アクセプタ１");
+
+    void writeLevel(QLineEdit* edit, std::optional<std::string_view> text)
+    {
+        if (text)
+            edit->setText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+    }
+
+    // One impurity row: its name label, edit and unit label. The labels share
+    // a top; the edit stands 8 pixels higher.
+    struct ImpurityRow {
+        QLabel* name;
+        QLineEdit* edit;
+        QLabel* unit;
+
+        void setVisible(bool visible) const
+        {
+            name->setVisible(visible);
+            edit->setVisible(visible);
+            unit->setVisible(visible);
+        }
+        void moveTo(int labelTop) const
+        {
+            name->move(name->x(), labelTop);
+            unit->move(unit->x(), labelTop);
+            edit->move(edit->x(), labelTop - 8);
+        }
+    };
+
+    // The impurity group's height per doping mode: 88 and 150 clip away the
+    // rows of the second donor and acceptor, 281 shows them.
+    constexpr int kGroupHeights[4] = { 88, 88, 150, 281 };
+
+} // namespace
+
+int TForm1::DopingMode() const
+{
+    return RadioGroup1->ItemIndex();
+}
+
+void TForm1::ShowHostValues()
+{
+    const char separator = DecimalSeparator();
+    const THostParams& host = StoredParams.Host;
+    const std::pair<QLineEdit*, double> shown[] = { { Edit9, host.Eg0 }, { Edit10, host.Alpha },
+        { Edit11, host.Beta }, { Edit12, host.MeRatio }, { Edit13, host.MhRatio }, { Edit14, host.Mc } };
+    for (const auto& [edit, value] : shown)
+        edit->setText(QString::fromStdString(ShortDecimalText(value, separator)));
+}
+
+void TForm1::Fill(LevelFill fill)
+{
+    const int sample = ComboBox1->ItemIndex();
+    if (sample != 0 && sample != 1)
+        return;
+    ApplyHostRow(sample, StoredParams.Host);
+
+    int& flag = fill == LevelFill::Linked ? PairSlot : fill == LevelFill::Donor ? DonorSlot : AcceptorSlot;
+    const bool secondSlot = flag == 1;
+    if (fill != LevelFill::Acceptor)
+        writeLevel(secondSlot ? Edit16 : Edit2, DonorLevelText(sample, ComboBox2->ItemIndex()));
+    if (fill != LevelFill::Donor)
+        writeLevel(secondSlot ? Edit18 : Edit4, AcceptorLevelText(sample, ComboBox3->ItemIndex()));
+
+    // Only mode 3 has a second slot to alternate with.
+    const bool nextIsSecond = DopingMode() == 3 && !secondSlot;
+    if (DopingMode() == 3)
+        flag = nextIsSecond ? 1 : 0;
+    if (fill != LevelFill::Acceptor)
+        Label71->setText(nextIsSecond ? kDonorSlot2 : kDonorSlot1);
+    if (fill != LevelFill::Donor)
+        Label72->setText(nextIsSecond ? kAcceptorSlot2 : kAcceptorSlot1);
+}
+
+// The enablement and captions of the dopant selectors for the current mode,
+// as a sample choice (`sampleChosen`) or a donor choice sets them.
+void TForm1::ApplyModeToSelectors(bool sampleChosen)
+{
+    switch (DopingMode()) {
+    case 0:
+        ComboBox2->setEnabled(true);
+        if (sampleChosen)
+            ComboBox3->setEnabled(false);
+        Label71->setText(kDonorSlot1);
+        PairSlot = 0;
+        break;
+    case 1:
+        if (sampleChosen)
+            ComboBox2->setEnabled(false);
+        ComboBox3->setEnabled(true);
+        Label72->setText(kAcceptorSlot1);
+        PairSlot = 0;
+        break;
+    case 2:
+        ComboBox2->setEnabled(true);
+        ComboBox3->setEnabled(true);
+        Label72->setEnabled(true);
+        Label71->setText(kDonorSlot1);
+        Label72->setText(kAcceptorSlot1);
+        PairSlot = 0;
+        break;
+    default: // 3: a donor choice changes nothing here, a sample choice keeps PairSlot
+        if (!sampleChosen)
+            break;
+        ComboBox2->setEnabled(true);
+        ComboBox3->setEnabled(true);
+        Label72->setEnabled(true);
+        Label71->setText(kDonorSlot1);
+        Label72->setText(kAcceptorSlot1);
+        break;
+    }
+}
+
+void TForm1::ComboBox1Change(QObject*)
+{
+    ComboBox2->setEnabled(true);
+    ComboBox3->setEnabled(true);
+    ApplyHostRow(ComboBox1->ItemIndex(), StoredParams.Host);
+    ShowHostValues();
+    ApplyModeToSelectors(true);
+
+    ComboBox2Change(nullptr);
+    ComboBox3Change(nullptr);
+
+    PairSlot = DonorSlot = AcceptorSlot = 0;
+    Label71->setText(kDonorSlot1);
+    Label72->setText(kAcceptorSlot1);
+}
+
+void TForm1::ComboBox2Change(QObject*)
+{
+    ApplyModeToSelectors(false);
+    Fill(CheckBox2->isChecked() ? LevelFill::Linked : LevelFill::Donor);
+}
+
+void TForm1::ComboBox3Change(QObject*)
+{
+    if (CheckBox2->isChecked()) {
+        ComboBox2Change(nullptr); // a linked acceptor choice is a linked donor choice
+        return;
+    }
+    Fill(LevelFill::Acceptor);
+}
+
+void TForm1::CheckBox1Click(QObject*)
+{
+    if (!CheckBox1->isChecked()) {
+        GroupBox4->hide();
+        return;
+    }
+    GroupBox4->show();
+    ApplyHostRow(ComboBox1->ItemIndex(), StoredParams.Host);
+    ShowHostValues();
+}
+
+void TForm1::N2Click(QObject*)
+{
+    PairSlot = DonorSlot = AcceptorSlot = 0;
+    ComboBox1Change(nullptr);
+    ComboBox2Change(nullptr);
+    ComboBox3Change(nullptr);
+
+    const int mode = DopingMode();
+    if (mode == 0 || mode >= 2)
+        Edit1->setText(QStringLiteral("1e16"));
+    if (mode >= 1)
+        Edit3->setText(QStringLiteral("1e10"));
+    if (mode == 3) {
+        Edit15->setText(QStringLiteral("1e16"));
+        Edit17->setText(QStringLiteral("1e10"));
+    }
+    // The buttons only: a running or paused sweep is left as it is.
+    SetIdleButtons();
+}
+
+void TForm1::RadioGroup1Click(QObject*)
+{
+    ComboBox1Change(nullptr);
+    ComboBox2Change(nullptr);
+    ComboBox3Change(nullptr);
+
+    const int mode = DopingMode();
+    const ImpurityRow donorDensity { Label1, Edit1, Label5 }, donorLevel { Label2, Edit2, Label6 };
+    const ImpurityRow acceptorDensity { Label3, Edit3, Label7 }, acceptorLevel { Label4, Edit4, Label8 };
+
+    // Rows 1 and 2 never move; in mode 1 the acceptor rows take their places.
+    donorDensity.setVisible(mode != 1);
+    donorLevel.setVisible(mode != 1);
+    acceptorDensity.setVisible(mode != 0);
+    acceptorLevel.setVisible(mode != 0);
+    acceptorDensity.moveTo(mode == 1 ? 32 : 96);
+    acceptorLevel.moveTo(mode == 1 ? 64 : 128);
+    if (mode != 1) {
+        donorDensity.moveTo(32);
+        donorLevel.moveTo(64);
+    }
+    GroupBox1->resize(GroupBox1->width(), kGroupHeights[mode]);
+    GroupBox1->setTitle(mode == 0 ? QStringLiteral("ドナーのみ")
+            : mode == 1           ? QStringLiteral("アクセプタのみ")
+                                  : QStringLiteral("ドナー,アクセプタ"));
+
+    // Defaults for the impurities in use, 0 for those left out. Mode 3
+    // leaves every impurity edit as it stands.
+    const QString zero = QStringLiteral("0");
+    switch (mode) {
+    case 0:
+        Edit1->setText(QStringLiteral("1e16"));
+        Edit3->setText(zero);
+        Edit4->setText(zero);
+        break;
+    case 1:
+        Edit1->setText(zero);
+        Edit2->setText(zero);
+        Edit3->setText(QStringLiteral("1e10"));
+        break;
+    case 2:
+        Edit1->setText(QStringLiteral("1e16"));
+        Edit3->setText(QStringLiteral("1e10"));
+        break;
+    default:
+        break;
+    }
+    if (mode != 3) {
+        for (QLineEdit* second : { Edit15, Edit16, Edit17, Edit18 })
+            second->setText(zero);
+        ComboBox2->setEnabled(mode != 1);
+        ComboBox3->setEnabled(mode != 0);
+    }
+    Label71->setEnabled(mode != 1);
+    Label71->setText(kDonorSlot1);
+    Label72->setEnabled(mode != 0);
+    Label72->setText(kAcceptorSlot1FullWidth);
+
+    PairSlot = DonorSlot = AcceptorSlot = 0;
+}
 
 } // namespace mireval

@@ -1,0 +1,397 @@
+// Save and Open of parameter files through the real menu commands, with the
+// real file dialogs answered by the test.
+#include "ScriptedMessages.h"
+
+#include "support/EventLoopWait.h"
+#include "ui/Controls.h"
+#include "ui/Fonts.h"
+#include "ui/ResultGrid.h"
+#include "ui/TForm1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <qcustomplot.h>
+
+#include <functional>
+#include <optional>
+
+using namespace mireval;
+using mireval::testing::ScriptedMessages;
+using Kind = ScriptedMessages::Kind;
+
+namespace {
+
+constexpr int kSweepTimeoutMs = 60000;
+
+// Answers `dialog` as soon as it is shown.
+void AnswerWhenShown(QFileDialog* dialog, std::function<void(QFileDialog*)> answer)
+{
+    auto* poll = new QTimer(dialog);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll, answer = std::move(answer)] {
+        if (!dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(dialog);
+    });
+    poll->start();
+}
+
+// Types `path` into the dialog's name box and confirms, as a user does.
+void TypeName(QFileDialog* dialog, const QString& path)
+{
+    AnswerWhenShown(dialog, [path](QFileDialog* shown) {
+        auto* nameBox = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameBox);
+        nameBox->setText(path);
+        static_cast<QDialog*>(shown)->accept(); // QFileDialog::accept, as its button calls it
+    });
+}
+
+void AcceptAsOffered(QFileDialog* dialog)
+{
+    AnswerWhenShown(dialog, [](QFileDialog* shown) { static_cast<QDialog*>(shown)->accept(); });
+}
+
+void Cancel(QFileDialog* dialog)
+{
+    AnswerWhenShown(dialog, [](QFileDialog* shown) { shown->reject(); });
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A short sweep's parameter set (300 K to 310 K: two points), different in
+// every field, held by the window before each Open case.
+TCarrierParams PrimedParams()
+{
+    TCarrierParams p;
+    p.ND = 2e15, p.dED = 11, p.NA = 3e14, p.dEA = 22, p.ND2 = 4e13, p.dED2 = 33, p.NA2 = 5e12, p.dEA2 = 44;
+    p.TStart = 300, p.TEnd = 310, p.TStep = 10;
+    p.Host = { 1.17, 4.73, 636, 0.33, 0.55, 6 };
+    return p;
+}
+
+// The edit texts of PrimedParams after an Open that loaded nothing.
+const std::vector<std::pair<const char*, const char*>> kPrimedTexts { { "Edit1", "2.0E+15" }, { "Edit2", "11" },
+    { "Edit3", "3.0E+14" }, { "Edit4", "22" }, { "Edit15", "4.0E+13" }, { "Edit16", "33" }, { "Edit17", "5.0E+12" },
+    { "Edit18", "44" }, { "Edit5", "300" }, { "Edit6", "310" }, { "Edit7", "10" }, { "Edit9", "1.17" },
+    { "Edit10", "4.73" }, { "Edit11", "636" }, { "Edit12", "0.33" }, { "Edit13", "0.55" }, { "Edit14", "6" } };
+
+struct OpenCase {
+    const char* name;
+    QByteArray file;
+    std::vector<std::pair<const char*, const char*>> texts; // differences from kPrimedTexts
+    const char* selectors[3];
+};
+
+const std::vector<OpenCase>& openCases()
+{
+    static const std::vector<OpenCase> cases {
+        { "a whole file; ND shown to two digits",
+            "1.25e16 \r\n45 \r\n1e10 \r\n72 \r\n0 \r\n0 \r\n0 \r\n0 \r\n300 \r\n310 \r\n10 \r\n"
+            "0.7437\r\n4.774\r\n235\r\n4\r\n0.22\r\n0.29\r\nGe\r\nP\r\nGa\r\n",
+            { { "Edit1", "1.3E+16" }, { "Edit2", "45" }, { "Edit3", "1.0E+10" }, { "Edit4", "72" }, { "Edit15", "0.0E+0" },
+                { "Edit16", "0" }, { "Edit17", "0.0E+0" }, { "Edit18", "0" }, { "Edit9", "0.7437" }, { "Edit10", "4.774" },
+                { "Edit11", "235" }, { "Edit12", "0.22" }, { "Edit13", "0.29" }, { "Edit14", "4" } },
+            { "Ge", "P", "Ga" } },
+        { "an empty file loads nothing", "", {}, { "", "", "" } },
+        { "the fifth token is a word: four fields, no names",
+            "1e16 45 1e10 72 word 1 2 3 300 310 10 1 1 1 1 1 1 Si P B",
+            { { "Edit1", "1.0E+16" }, { "Edit2", "45" }, { "Edit3", "1.0E+10" }, { "Edit4", "72" } }, { "", "", "" } },
+        { "plus signs, capital E, negative exponents, no leading digit, one line",
+            "+1E16 +.5 1.5e-3 -2 2E+15 .25 0 0 300 310 10 1.17 4.73 636 6 0.33 0.55",
+            { { "Edit1", "1.0E+16" }, { "Edit2", "0.5" }, { "Edit3", "1.5E-3" }, { "Edit4", "-2" }, { "Edit15", "2.0E+15" },
+                { "Edit16", "0.25" }, { "Edit17", "0.0E+0" }, { "Edit18", "0" } },
+            { "", "", "" } },
+        { "an e without exponent digits fails the read", "1e16 1e 3",
+            { { "Edit1", "1.0E+16" } }, { "", "", "" } },
+    };
+    return cases;
+}
+
+} // namespace
+
+class FilesTest : public QObject {
+    Q_OBJECT
+
+private:
+    ScriptedMessages* messages = nullptr;
+    TForm1* form = nullptr;
+    QTemporaryDir* folder = nullptr;
+
+    QString path(const QString& name) const { return folder->filePath(name); }
+
+    bool waitForIdle()
+    {
+        return RunEventLoopUntil([&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); },
+            kSweepTimeoutMs);
+    }
+
+    void open(const QString& file)
+    {
+        TypeName(form->OpenDialog1, file);
+        form->Open1->trigger();
+    }
+
+    void save(const QString& file)
+    {
+        TypeName(form->SaveDialog1, file);
+        form->Save1->trigger();
+    }
+
+    std::vector<ScriptedMessages::Shown> warnings() const
+    {
+        std::vector<ScriptedMessages::Shown> found;
+        for (const auto& shown : messages->shown)
+            if (shown.kind == Kind::Warning)
+                found.push_back(shown);
+        return found;
+    }
+
+    void expectSaveRefused(const char* where)
+    {
+        const auto shown = warnings();
+        QVERIFY2(shown.size() == 1, where);
+        QCOMPARE(shown[0].text, QStringLiteral("保存しませんでした。"));
+        QCOMPARE(shown[0].title, QStringLiteral("警告"));
+        messages->shown.clear();
+    }
+
+private slots:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void init()
+    {
+        folder = new QTemporaryDir;
+        QVERIFY(folder->isValid());
+        messages = new ScriptedMessages;
+        form = new TForm1(*messages);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+
+    void cleanup()
+    {
+        delete form;
+        delete messages;
+        delete folder;
+    }
+
+    void startUpSaveWritesTheTwentyLines()
+    {
+        save(path("start.n_p"));
+        QVERIFY(messages->shown.empty());
+        QByteArray expected;
+        for (int line = 1; line <= 11; ++line)
+            expected += "0 \r\n";
+        for (int line = 12; line <= 17; ++line)
+            expected += "0\r\n";
+        expected += "\x8e\x8e\x97\xbf\r\n";                         // 試料 in code page 932
+        expected += "\x83\x68\x83\x69\x81\x5b\r\n";                 // ドナー
+        expected += "\x83\x41\x83\x4e\x83\x5a\x83\x76\x83\x5e\r\n"; // アクセプタ
+        QCOMPARE(Contents(path("start.n_p")), expected);
+    }
+
+    void saveWritesTheStoredValuesAndTheSelectorTexts()
+    {
+        form->StoredParams = PrimedParams();
+        form->Edit1->setText(QStringLiteral("9e19")); // typed, not yet run: not saved
+        form->ComboBox1->SetText(QStringLiteral("Si"));
+        form->ComboBox2->SetText(QStringLiteral("한")); // no code page 932 character for it
+        save(path("stored.n_p"));
+        const QByteArray bytes = Contents(path("stored.n_p"));
+        QVERIFY(bytes.startsWith("2e+15 \r\n11 \r\n3e+14 \r\n"));
+        QVERIFY2(bytes.endsWith("\r\n6\r\n0.33\r\n0.55\r\nSi\r\n?\r\n\x83\x41\x83\x4e\x83\x5a\x83\x76\x83\x5e\r\n"),
+            bytes.constData());
+    }
+
+    void aSavedFileOpensToTheSameValuesAndRuns()
+    {
+        form->StoredParams = PrimedParams();
+        form->StoredParams.ND = 1.234567e16; // seven digits: saved as six
+        form->ComboBox1->SetText(QStringLiteral("Si"));
+        form->ComboBox2->SetText(QStringLiteral("As"));
+        form->ComboBox3->SetText(QStringLiteral("Tl"));
+        save(path("trip.n_p"));
+
+        form->StoredParams = TCarrierParams {};
+        open(path("trip.n_p"));
+        QVERIFY(waitForIdle());
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(form->ComboBox1->Text(), QStringLiteral("Si"));
+        QCOMPARE(form->ComboBox2->Text(), QStringLiteral("As"));
+        QCOMPARE(form->ComboBox3->Text(), QStringLiteral("Tl"));
+        QCOMPARE(form->ComboBox1->ItemIndex(), -1); // a text set by Open selects no item
+        // The Run that followed took the boxes: ND rounded to two digits.
+        TCarrierParams expected = PrimedParams();
+        expected.ND = 1.2e16;
+        QCOMPARE(form->StoredParams, expected);
+        QCOMPARE(form->StringGrid1->RowCount(), 3); // titles and two points
+        QCOMPARE(form->Series1->dataCount(), 2);
+    }
+
+    void openLoadsWhatItCanAndRuns()
+    {
+        for (const OpenCase& c : openCases()) {
+            cleanup();
+            init();
+            const QString where = QString::fromUtf8(c.name);
+            Write(path("case.n_p"), c.file);
+            form->StoredParams = PrimedParams();
+            form->ComboBox1->SetText(QStringLiteral("Ge"));
+            open(path("case.n_p"));
+
+            std::map<QString, QString> expected;
+            for (const auto& [name, text] : kPrimedTexts)
+                expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
+            for (const auto& [name, text] : c.texts)
+                expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
+            for (const auto& [name, text] : expected) {
+                const QString shown = form->findChild<QLineEdit*>(name)->text();
+                QVERIFY2(shown == text, qPrintable(QStringLiteral("%1: %2 shows '%3', expected '%4'")
+                                                       .arg(where, name, shown, text)));
+            }
+            const std::array<TComboBox*, 3> selectors { form->ComboBox1, form->ComboBox2, form->ComboBox3 };
+            for (std::size_t i = 0; i < 3; ++i) {
+                QVERIFY2(selectors[i]->Text() == QString::fromUtf8(c.selectors[i]), qPrintable(where));
+                QVERIFY2(selectors[i]->ItemIndex() == -1 || !selectors[i]->Text().isEmpty(), qPrintable(where));
+            }
+            // Then the sweep ran with the boxes' values.
+            QVERIFY2(waitForIdle(), qPrintable(where));
+            QVERIFY2(messages->shown.empty(), qPrintable(where + ": " + messages->texts().join(u'|')));
+            QVERIFY2(form->StringGrid1->RowCount() == 3, qPrintable(where));
+        }
+    }
+
+    void aNameWithABlankComesBackAsTwoNames()
+    {
+        form->ComboBox1->SetText(QStringLiteral("Si X"));
+        form->ComboBox2->SetText(QStringLiteral("P"));
+        form->ComboBox3->SetText(QStringLiteral("B"));
+        form->StoredParams = PrimedParams();
+        save(path("blank.n_p"));
+        open(path("blank.n_p"));
+        QCOMPARE(form->ComboBox1->Text(), QStringLiteral("Si"));
+        QCOMPARE(form->ComboBox2->Text(), QStringLiteral("X"));
+        QCOMPARE(form->ComboBox3->Text(), QStringLiteral("P"));
+        QVERIFY(waitForIdle());
+    }
+
+    void dialogsAddTheExtensionAndRememberTheLastName()
+    {
+        form->StoredParams = PrimedParams();
+        save(path("lesson"));
+        QVERIFY(QFile::exists(path("lesson.n_p")));
+
+        form->StoredParams.ND = 7e17;
+        AcceptAsOffered(form->SaveDialog1);
+        form->Save1->trigger();
+        QVERIFY(Contents(path("lesson.n_p")).startsWith("7e+17 \r\n"));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList { "lesson.n_p" });
+
+        open(path("lesson.n_p"));
+        QVERIFY(waitForIdle());
+        form->Edit1->setText(QStringLiteral("1e12"));
+        AcceptAsOffered(form->OpenDialog1);
+        form->Open1->trigger();
+        QCOMPARE(form->Edit1->text(), QStringLiteral("7.0E+17"));
+        QVERIFY(waitForIdle());
+        QVERIFY(messages->shown.empty());
+    }
+
+    void cancellingSaveWritesNothingAndSaysSo()
+    {
+        Cancel(form->SaveDialog1);
+        form->Save1->trigger();
+        expectSaveRefused("cancelled");
+        QVERIFY(QDir(folder->path()).isEmpty());
+    }
+
+    void cancellingOpenChangesNothing()
+    {
+        // Even after a confirmed Open, a cancel reads nothing and runs nothing.
+        Write(path("base.n_p"), "1e16 45 1e10 72 0 0 0 0 300 310 10 1.17 4.73 636 6 0.33 0.55 Si P B");
+        open(path("base.n_p"));
+        QVERIFY(waitForIdle());
+        form->Button2->click(); // clears the grid
+        form->Edit1->setText(QStringLiteral("5e15"));
+        form->ComboBox1->SetText(QStringLiteral("Ge"));
+        const TCarrierParams stored = form->StoredParams;
+
+        Cancel(form->OpenDialog1);
+        form->Open1->trigger();
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(form->Edit1->text(), QStringLiteral("5e15"));
+        QCOMPARE(form->ComboBox1->Text(), QStringLiteral("Ge"));
+        QCOMPARE(form->StoredParams, stored);
+        QVERIFY(form->Button1->isEnabled());
+        QCOMPARE(form->StringGrid1->Cells(0, 1), QString());
+    }
+
+    void aFailedSaveKeepsTheOldFile()
+    {
+        form->StoredParams = PrimedParams();
+        const QByteArray old("old contents\r\n");
+
+        Write(path("kept.n_p"), old);
+        QFile::setPermissions(path("kept.n_p"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        save(path("kept.n_p"));
+        expectSaveRefused("read-only");
+        QCOMPARE(Contents(path("kept.n_p")), old);
+
+        // A name that leads to a full disk.
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path("full.n_p")));
+        save(path("full.n_p"));
+        expectSaveRefused("disk full");
+        QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
+        QVERIFY(QFileInfo(path("full.n_p")).isSymLink());
+    }
+
+    void openWhileASweepIsPausedStopsItFirst()
+    {
+        Write(path("short.n_p"), "1e16 45 1e10 72 0 0 0 0 300 310 10 1.17 4.73 636 6 0.33 0.55");
+        for (QLineEdit* edit : form->InputEdits())
+            edit->setText(QStringLiteral("1"));
+        form->Edit1->setText(QStringLiteral("1e16"));
+        form->Edit5->setText(QStringLiteral("10"));
+        form->Edit6->setText(QStringLiteral("1000"));
+        form->Edit7->setText(QStringLiteral("0.01")); // long: answered OK
+        form->Button1->click();
+        QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > 50; }, kSweepTimeoutMs));
+        form->Button4->click();
+        QCOMPARE(form->PauseFlag, 1);
+        std::weak_ptr<Thred> paused = form->Worker;
+
+        open(path("short.n_p"));
+        QCOMPARE(form->PauseFlag, 0);
+        QVERIFY(form->Button3->isEnabled() && form->Button4->isEnabled() && !form->Button5->isEnabled());
+        QVERIFY(waitForIdle());
+        QVERIFY(RunEventLoopUntil([&] { return paused.expired(); }, kSweepTimeoutMs));
+        // Only the new sweep's two points, nothing of the paused one.
+        QCOMPARE(form->StringGrid1->RowCount(), 3);
+        QCOMPARE(form->Series1->dataCount(), 2);
+        QCOMPARE(form->StringGrid1->Cells(0, 1), QStringLiteral("300"));
+    }
+};
+
+QTEST_MAIN(FilesTest)
+#include "FilesTest.moc"
