@@ -1,6 +1,8 @@
-// Not a test: renders the window after a sweep, each chart page and both
-// dialogs into PNG files, for a person to look at.
+// Not a test: renders the window after a sweep, each chart page, the details
+// panel, each doping mode and both dialogs into PNG files, for a person to
+// look at.
 // Usage: mireval_screenshots OUTPUT_FOLDER   (under Xvfb or any display)
+#include "FormDriver.h"
 #include "ScriptedMessages.h"
 
 #include "ui/Fonts.h"
@@ -57,9 +59,18 @@ int main(int argc, char** argv)
         grab(&form, folder + "/" + pages[page] + ".png");
     }
 
-    form.CheckBox1->setChecked(true);
-    form.GroupBox4->show();
+    // Silicon doped with phosphorus and boron, chosen as a user does.
+    using namespace mireval::testing;
+    if (!PickItem(form.ComboBox1, "Si") || !PickItem(form.ComboBox2, "P") || !PickItem(form.ComboBox3, "B"))
+        return 1;
+    form.CheckBox1->click();
     grab(&form, folder + "/details.png");
+    form.CheckBox1->click();
+
+    for (int mode = 0; mode < 4; ++mode) {
+        ClickMode(form, mode);
+        grab(&form, folder + QStringLiteral("/mode-%1.png").arg(mode));
+    }
 
     TAboutBox about(&form);
     QTimer::singleShot(0, [&] { grab(&about, folder + "/about.png"); about.accept(); });
