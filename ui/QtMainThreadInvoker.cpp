@@ -53,7 +53,7 @@ QtMainThreadInvoker::QtMainThreadInvoker(QObject* receiver)
     // Calls that can no longer run are dropped with the receiver, and with
     // them the references they hold (a worker holds this invoker in turn).
     QObject::connect(receiver, &QObject::destroyed, [queue = m_queue] {
-        std::deque<std::function<void()>> dropped;
+        std::deque<std::function<void()>> dropped; // destroyed after the lock is released
         {
             std::lock_guard lock(queue->mutex);
             queue->receiver = nullptr;

@@ -229,10 +229,10 @@ void TForm1::BuildLayout()
     GroupBox4 = groupBox(client, "GroupBox4", QStringLiteral("試料詳細"), 0, 160, 265, 313);
     GroupBox4->setFont(PixelFont(kMincho, 12));
     GroupBox4->setAutoFillBackground(true);
-    for (const FormulaLabel& spec : kFormulaLabels) {
-        QLabel* formula = label(GroupBox4, spec.name, QString::fromUtf8(spec.text), spec.left, spec.top, 0, 12,
-            spec.vertical);
-        formula->setFont(PixelFont(kMincho, spec.pixels, spec.style));
+    for (const FormulaLabel& design : kFormulaLabels) {
+        QLabel* formula = label(GroupBox4, design.name, QString::fromUtf8(design.text), design.left, design.top, 0, 12,
+            design.vertical);
+        formula->setFont(PixelFont(kMincho, design.pixels, design.style));
         formula->adjustSize();
     }
     Edit9 = edit(GroupBox4, "Edit9", 72, 72);

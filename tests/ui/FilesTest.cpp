@@ -1,6 +1,6 @@
 // Save and Open of parameter files through the real menu commands, with the
 // real file dialogs answered by the test.
-#include "ScriptedMessages.h"
+#include "FormDriver.h"
 
 #include "support/EventLoopWait.h"
 #include "ui/Controls.h"
@@ -18,6 +18,7 @@
 #include <qcustomplot.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace mireval;
@@ -132,9 +133,21 @@ class FilesTest : public QObject {
     Q_OBJECT
 
 private:
-    ScriptedMessages* messages = nullptr;
+    std::unique_ptr<mireval::testing::ShownWindow> window;
     TForm1* form = nullptr;
-    QTemporaryDir* folder = nullptr;
+    ScriptedMessages* messages = nullptr;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    // A fresh window and an empty folder for its files.
+    void openWindow()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        window = std::make_unique<mireval::testing::ShownWindow>();
+        form = &window->form;
+        messages = &window->messages;
+        QVERIFY(window->exposed());
+    }
 
     QString path(const QString& name) const { return folder->filePath(name); }
 
@@ -177,22 +190,7 @@ private:
 private slots:
     void initTestCase() { InstallFontSubstitutes(); }
 
-    void init()
-    {
-        folder = new QTemporaryDir;
-        QVERIFY(folder->isValid());
-        messages = new ScriptedMessages;
-        form = new TForm1(*messages);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-
-    void cleanup()
-    {
-        delete form;
-        delete messages;
-        delete folder;
-    }
+    void init() { openWindow(); }
 
     void startUpSaveWritesTheTwentyLines()
     {
@@ -250,8 +248,7 @@ private slots:
     void openLoadsWhatItCanAndRuns()
     {
         for (const OpenCase& c : openCases()) {
-            cleanup();
-            init();
+            openWindow();
             const QString where = QString::fromUtf8(c.name);
             Write(path("case.n_p"), c.file);
             form->StoredParams = PrimedParams();
@@ -271,7 +268,7 @@ private slots:
             const std::array<TComboBox*, 3> selectors { form->ComboBox1, form->ComboBox2, form->ComboBox3 };
             for (std::size_t i = 0; i < 3; ++i) {
                 QVERIFY2(selectors[i]->Text() == QString::fromUtf8(c.selectors[i]), qPrintable(where));
-                QVERIFY2(selectors[i]->ItemIndex() == -1 || !selectors[i]->Text().isEmpty(), qPrintable(where));
+                QVERIFY2(selectors[i]->ItemIndex() == -1, qPrintable(where + ": a name read selects no item"));
             }
             // Then the sweep ran with the boxes' values.
             QVERIFY2(waitForIdle(), qPrintable(where));

@@ -2,6 +2,8 @@
 
 // Drives the main window's selectors and check boxes as a user does, for the
 // window tests.
+#include "ScriptedMessages.h"
+
 #include "ui/Controls.h"
 #include "ui/TForm1.h"
 
@@ -11,6 +13,15 @@
 #include <QTest>
 
 namespace mireval::testing {
+
+// A fresh main window, shown on screen, its messages answered by a script.
+struct ShownWindow {
+    ScriptedMessages messages;
+    TForm1 form { messages };
+
+    ShownWindow() { form.show(); }
+    bool exposed() { return QTest::qWaitForWindowExposed(&form); }
+};
 
 // Picks `item` from the selector's drop-down list with the mouse.
 inline bool PickItem(TComboBox* combo, const QString& item)

@@ -2,11 +2,11 @@
 // through the real window: each case is a sequence of user actions, each with
 // what the window must show afterwards.
 #include "FormDriver.h"
-#include "ScriptedMessages.h"
 
 #include "ui/Fonts.h"
 
 #include <QTest>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -219,8 +219,15 @@ class SelectionTest : public QObject {
     Q_OBJECT
 
 private:
-    ScriptedMessages* messages = nullptr;
+    std::unique_ptr<ShownWindow> window;
     TForm1* form = nullptr;
+
+    void openWindow()
+    {
+        window = std::make_unique<ShownWindow>();
+        form = &window->form;
+        QVERIFY(window->exposed());
+    }
 
     QString shownText(const char* name) const
     {
@@ -283,25 +290,12 @@ private:
 private slots:
     void initTestCase() { InstallFontSubstitutes(); }
 
-    void init()
-    {
-        messages = new ScriptedMessages;
-        form = new TForm1(*messages);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-
-    void cleanup()
-    {
-        delete form;
-        delete messages;
-    }
+    void init() { openWindow(); }
 
     void slotRulesAndDefaults()
     {
         for (const SelectionCase& c : selectionCases()) {
-            cleanup();
-            init();
+            openWindow();
             for (std::size_t i = 0; i < c.steps.size(); ++i) {
                 const Step& step = c.steps[i];
                 const QString where = QStringLiteral("%1, step %2 (%3)").arg(QString::fromUtf8(c.name)).arg(i + 1)
