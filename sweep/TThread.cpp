@@ -170,10 +170,10 @@ void TThread::Synchronize(std::function<void()> call)
 
 void TThread::Post(std::function<void()> call)
 {
-    // Queued before the pause check, so that a thread held there has
-    // published this call too: what it plotted is also listed.
-    m_heldPosts.push_back(std::move(call));
+    // The pause check comes first: a held thread publishes nothing new, above
+    // all not RunFinished, which would leave a suspended thread behind.
     CheckPoint();
+    m_heldPosts.push_back(std::move(call));
 }
 
 void TThread::flushPosts()

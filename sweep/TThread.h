@@ -72,8 +72,8 @@ protected:
     // Runs `call` on the main thread and waits for it. Checks for a pause
     // first. A discarded thread does not return from here (its run unwinds).
     void Synchronize(std::function<void()> call);
-    // Queues `call` to run on the main thread after earlier calls, without
-    // waiting, then checks for a pause; dropped once the thread is discarded.
+    // Checks for a pause, then queues `call` to run on the main thread after
+    // earlier calls, without waiting; dropped once the thread is discarded.
     // Posts travel with the next Synchronize, or when the thread holds or
     // ends, so that a sweep wakes the main thread once per point, not twice.
     void Post(std::function<void()> call);

@@ -137,7 +137,9 @@ TEST_F(ThredTest, PauseHoldsTheWorkerAndResumeContinuesWithoutGapOrRepeat)
     queue->runFor(50ms);
     EXPECT_EQ(host.plotted.size(), plottedHeld) << "a paused worker made progress";
     EXPECT_EQ(host.listed.size(), listedHeld);
-    EXPECT_EQ(listedHeld, plottedHeld) << "a held worker kept back the row of a point it had plotted";
+    // Rows queued before the pause reach the window while the worker holds;
+    // only the row of the point plotted as the pause came may wait for Resume.
+    EXPECT_GE(listedHeld + 1, plottedHeld) << "a held worker kept back rows it had queued";
 
     worker->Resume();
     EXPECT_FALSE(worker->Suspended());
