@@ -19,20 +19,20 @@ using namespace mireval;
 void BM_SolveOrdinaryPoint(benchmark::State& state)
 {
     const TBandState band = EvaluateBandModel(300, HostTable[0], 45, 0, 0, 0);
-    int steps = 0;
+    TSolverReport report;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SolveNeutrality(band, 1e16, 0, 0, 0, &steps));
-    state.counters["steps"] = steps;
+        benchmark::DoNotOptimize(SolveNeutrality(band, 1e16, 0, 0, 0, &report));
+    state.counters["steps"] = report.steps;
 }
 BENCHMARK(BM_SolveOrdinaryPoint);
 
 void BM_SolveAcceptorsAboveNv(benchmark::State& state)
 {
     const TBandState band = EvaluateBandModel(300, HostTable[0], 0, 45, 0, 0);
-    int steps = 0;
+    TSolverReport report;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SolveNeutrality(band, 0, 1e21, 0, 0, &steps));
-    state.counters["steps"] = steps;
+        benchmark::DoNotOptimize(SolveNeutrality(band, 0, 1e21, 0, 0, &report));
+    state.counters["steps"] = report.steps;
 }
 BENCHMARK(BM_SolveAcceptorsAboveNv)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,9 @@
 
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
+#include "engine/NumberText.h"
 #include "engine/TypedNumber.h"
+#include "sweep/InputChecks.h"
 #include "paramfile/ParamFileIo.h"
 
 #include <algorithm>
@@ -20,7 +22,7 @@ namespace {
         "--Eg0", "--Alpha", "--Beta", "--MeRatio", "--MhRatio", "--Mc",
         "--ND2", "--dED2", "--NA2", "--dEA2",
     };
-    constexpr std::size_t kTStartIndex = 4, kTStepIndex = 6;
+    constexpr std::size_t kTStartIndex = 4, kTEndIndex = 5, kTStepIndex = 6;
     constexpr std::size_t kFirstHostIndex = 7, kHostFieldCount = 6;
 
     // The shortest text that reads back as exactly this double.
@@ -73,7 +75,17 @@ namespace {
         return false;
     }
 
-    CommandLineOutcome failure(std::string message) { return { std::nullopt, false, std::move(message) }; }
+    CommandLineOutcome failure(std::string message) { return { std::nullopt, false, false, std::move(message) }; }
+
+    // The temperatures a checked sweep will visit: TStart up to TEnd, or with a
+    // step of 0 or below, down from TStart for --max-points points.
+    std::pair<double, double> visitedRange(const TCarrierParams& p, std::optional<int> maxPoints)
+    {
+        if (p.TStep > 0)
+            return { p.TStart, p.TEnd };
+        const double lowest = p.TStart + static_cast<double>(maxPoints.value_or(0)) * p.TStep;
+        return { lowest > 0 ? lowest : p.TStart, p.TStart };
+    }
 
 } // namespace
 
@@ -90,7 +102,13 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h")
-            return { std::nullopt, true, {} };
+            return { std::nullopt, true, false, {} };
+        if (argument == "--version")
+            return { std::nullopt, false, true, {} };
+        if (argument == "--flags") {
+            request.flagsColumn = true;
+            continue;
+        }
         if (argument.rfind("--", 0) != 0 || argument == "-") {
             if (inputFile)
                 return failure("余分な引数です: " + inQuotes(argument));
@@ -183,6 +201,11 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
         request.inputTexts[i] = optionTexts[i] ? *optionTexts[i] : roundTripText(*fields[i]);
 
     if (request.sampleIndex) {
+        for (std::size_t i = kFirstHostIndex; i < kFirstHostIndex + kHostFieldCount; ++i) {
+            if (optionTexts[i])
+                return failure(std::string(kFieldOptions[i]) + ": --sample と一緒には使えません"
+                                                               " (試料の値は --sample が決めます)");
+        }
         ApplyHostRow(*request.sampleIndex, params.Host);
     } else if (std::none_of(given.begin() + kFirstHostIndex,
                    given.begin() + kFirstHostIndex + kHostFieldCount, [](bool g) { return g; })) {
@@ -193,6 +216,9 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
     if (!(params.TStart > 0))
         return failure("--TStart: " + inQuotes(request.inputTexts[kTStartIndex])
             + " 開始温度は0 Kより大きくしてください");
+    if (params.TStart > params.TEnd)
+        return failure("--TStart: " + inQuotes(request.inputTexts[kTStartIndex]) + ", --TEnd: "
+            + inQuotes(request.inputTexts[kTEndIndex]) + " 終了値を開始値より大きくしてください");
     if (!(params.TStep > 0) && !request.maxPoints)
         return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
             + " 刻みが0以下では掃引が終わりません。--max-points で点数を決めてください");
@@ -200,7 +226,19 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
         return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
             + " この刻みでは温度が0 K以下になります");
 
-    return { std::move(request), false, {} };
+    if (const auto problem = FindNegativeImpurityInput(params))
+        return failure(std::string(kFieldOptions[problem->field]) + ": "
+            + inQuotes(request.inputTexts[problem->field]) + " " + problem->message);
+
+    const auto [lowest, highest] = visitedRange(params, request.maxPoints);
+    if (const auto gapless = FirstGaplessTemperature(params.Host, lowest, highest))
+        return failure("禁制帯幅 Eg(T) が " + TableGeneralText(*gapless)
+            + " K で0以下になり、モデルが成り立ちません。掃引範囲をそれより低い温度にしてください");
+
+    if (request.flagsColumn && request.format != OutputFormat::Csv)
+        return failure("--flags: flags の列は --format csv で出力します");
+
+    return { std::move(request), false, false, {} };
 }
 
 std::string UsageText()
@@ -213,20 +251,48 @@ std::string UsageText()
 
 数値 (密度 [cm^-3]、準位 [meV]、温度 [K]):
   --ND --dED --NA --dEA        ドナー１、アクセプタ１
-  --ND2 --dED2 --NA2 --dEA2    ドナー２、アクセプタ２
+  --ND2 --dED2 --NA2 --dEA2    ドナー２、アクセプタ２ (密度と準位は0以上)
   --TStart --TEnd --TStep      開始値、終了値、刻み (既定 10, 1000, 10)
   --Eg0 --Alpha --Beta --MeRatio --MhRatio --Mc
                                試料の値 (Eg0 [eV]、Alpha [1e-4 eV/K]、Beta [K])
+                               --sample とは一緒に使えません
 その他:
   --sample Si|Ge|0|1|2         各温度でこの試料の値を使う
   --mode 0..3                  判定に使うドープの種類 (既定 3)
+                                 0 ドナーのみ
+                                 1 アクセプタのみ
+                                 2 ドナーとアクセプタ (ND = NA なら真性)
+                                 3 ドナー、アクセプタ×２ (0でない等しい
+                                   ドナー密度とアクセプタ密度の組があれば真性)
+                               n と p が表の8桁で等しいときは、どの種類でも真性
   --format table|csv           出力形式 (既定 table)
+  --flags                      CSV の最後に flags の列を付ける (--format csv)
+                                 degenerate-ec / degenerate-ev  EF がバンド端から
+                                   3kT 以内 (ボルツマン近似が成り立たない)
+                                 pinned     EF が探索範囲の端に張り付き、
+                                   電荷中性が解けていない
+                                 tolerance  n + p が収束の許容誤差 0.001 cm^-3
+                                   に比べて小さく、EF が不正確
   --save ファイル.n_p          使った値をパラメータファイルに保存する
   --max-points N               N点で止める (刻みが0以下のときは必須)
   --help                       この説明
+  --version                    版を表示する
 
-終了コード: 0 正常、2 入力の誤り、130 Ctrl-C で中止
+信頼できない点があれば、その種類ごとに温度範囲を「警告:」の行で標準エラーに書きます。
+禁制帯幅 Eg(T) が0以下になる温度を含む掃引は始めません。
+
+終了コード:
+  0    正常に終わった
+  1    掃引を最後まで終えられなかった (温度が0 K以下になった、出力を書けなかった、
+       掃引中のエラー)
+  2    入力の誤り (標準出力には何も書きません)
+  130  Ctrl-C で中止 (それまでの行は残ります)
 )";
+}
+
+std::string VersionText()
+{
+    return std::string("mireval-sweep ") + MIREVAL_VERSION + "\n";
 }
 
 } // namespace mireval

@@ -20,12 +20,14 @@ struct SweepRequest {
     OutputFormat format = OutputFormat::Table;
     std::optional<std::string> savePath;              // --save
     std::optional<int> maxPoints;                     // --max-points
+    bool flagsColumn = false;                         // --flags: CSV column of validity flags
     std::vector<std::string> warnings;                // for stderr; not errors
 };
 
 struct CommandLineOutcome {
     std::optional<SweepRequest> request;
     bool helpRequested = false;
+    bool versionRequested = false;
     std::string error; // one line naming the option or file and the offending text
 };
 
@@ -33,5 +35,7 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage text printed for --help.
 std::string UsageText();
+// The line printed for --version.
+std::string VersionText();
 
 } // namespace mireval

@@ -56,6 +56,10 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
         std::fputs(UsageText().c_str(), out);
         return kExitOk;
     }
+    if (outcome.versionRequested) {
+        std::fputs(VersionText().c_str(), out);
+        return kExitOk;
+    }
     if (!outcome.request) {
         std::fprintf(err, "%s: %s\n", kProgramName, outcome.error.c_str());
         return kExitBadInput;
@@ -91,6 +95,17 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
         }
     }
 
+    // Points the model cannot vouch for are listed all the same; say which, and where.
+    for (const std::string& line : host.validity().Lines())
+        std::fprintf(err, "%s\n", line.c_str());
+
+    if (const std::string failure = worker->FatalException(); !failure.empty()) {
+        if (progress)
+            progress->finish();
+        std::fflush(out);
+        std::fprintf(err, "%s: 掃引を最後まで終えられませんでした: %s\n", kProgramName, failure.c_str());
+        return kExitFailure;
+    }
     if (stopped || interrupted.load())
         return kExitInterrupted;
     // Bounded by --max-points, the loop looks one point ahead; that point may lie

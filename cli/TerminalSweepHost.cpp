@@ -11,6 +11,7 @@ namespace {
     constexpr char kTableSeparator = '.'; // the terminal table always uses a point
     constexpr std::string_view kVerdictLabel = "ｐｎ判定";
     constexpr std::string_view kCsvHeader = "T_K,n_cm3,p_cm3,EF_eV,Eg_eV";
+    constexpr std::string_view kCsvFlagsTitle = ",flags";
 
     void appendShortest(std::string& line, double value)
     {
@@ -18,7 +19,7 @@ namespace {
         line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
     }
 
-    std::string csvLine(const TSweepPoint& point)
+    std::string csvLine(const TSweepPoint& point, std::optional<PointFlags> flags)
     {
         std::string line;
         appendShortest(line, point.T);
@@ -32,6 +33,10 @@ namespace {
             std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, 21).ptr);
         line += ',';
         appendShortest(line, point.Eg);
+        if (flags) {
+            line += ',';
+            line += FlagsText(*flags);
+        }
         line += '\n';
         return line;
     }
@@ -65,10 +70,17 @@ InputSnapshot TerminalSweepHost::InputTexts()
 
 void TerminalSweepHost::ClearResults()
 {
-    const std::string header = m_request.format == OutputFormat::Csv
-        ? std::string(kCsvHeader) + '\n'
-        : tableLine(kResultTitles);
-    std::fputs(header.c_str(), m_out);
+    if (m_request.format == OutputFormat::Csv)
+        write(std::string(kCsvHeader) + (m_request.flagsColumn ? std::string(kCsvFlagsTitle) : "") + '\n');
+    else
+        write(tableLine(kResultTitles));
+}
+
+void TerminalSweepHost::write(const std::string& text)
+{
+    std::fputs(text.c_str(), m_out);
+    if (std::ferror(m_out))
+        throw SweepOutputError("出力を書けませんでした");
 }
 
 int TerminalSweepHost::SampleIndex()
@@ -85,17 +97,18 @@ void TerminalSweepHost::PlotPoint(const TSweepPoint&)
         m_requestStop();
 }
 
-void TerminalSweepHost::ListPoint(int row, const TSweepPoint& point, double TStep)
+void TerminalSweepHost::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
 {
     m_listed = row;
+    m_validity.Add(point.T, flags);
     if (m_request.format == OutputFormat::Csv) {
-        std::fputs(csvLine(point).c_str(), m_out);
+        write(csvLine(point, m_request.flagsColumn ? std::optional(flags) : std::nullopt));
         return;
     }
     m_heldRows.push_back(tableLine(ResultRowTexts(point, kTableSeparator)));
     const int shownRows = ResultRowCount(row, TStep); // row 0 and rows 1 .. shownRows - 1
     while (!m_heldRows.empty() && m_nextRowToPrint < shownRows) {
-        std::fputs(m_heldRows.front().c_str(), m_out);
+        write(m_heldRows.front());
         m_heldRows.pop_front();
         ++m_nextRowToPrint;
     }

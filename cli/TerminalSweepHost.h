@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace mireval {
@@ -15,7 +16,12 @@ namespace mireval {
 // Shows a sweep on a terminal: the result table as the window's grid shows it
 // (tab-separated, titles in row 0, the verdict last) or CSV at full precision.
 // Rows stream out as they are listed; only rows a negative step may still hide
-// are held back.
+// are held back. A failed write ends the sweep: it throws SweepOutputError.
+class SweepOutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class TerminalSweepHost : public TSweepHost {
 public:
     TerminalSweepHost(const SweepRequest& request, std::FILE* out, ProgressBar* progress);
@@ -24,7 +30,7 @@ public:
     void ClearResults() override;
     int SampleIndex() override;
     void PlotPoint(const TSweepPoint& point) override;
-    void ListPoint(int row, const TSweepPoint& point, double TStep) override;
+    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags) override;
     int CurrentDopingMode() override;
     void ShowVerdict(const std::string& text) override;
     void RunFinished(SweepEnd end) override;
@@ -34,9 +40,13 @@ public:
     void setStopRequest(std::function<void()> requestStop) { m_requestStop = std::move(requestStop); }
 
     int listedPoints() const { return m_listed; }
+    // The flags of every listed point, for the warnings on stderr.
+    const ValiditySummary& validity() const { return m_validity; }
     std::optional<SweepEnd> end() const { return m_end; }
 
 private:
+    void write(const std::string& text);
+
     const SweepRequest& m_request;
     std::FILE* m_out;
     ProgressBar* m_progress;
@@ -46,6 +56,7 @@ private:
     int m_nextRowToPrint = 1;
     std::deque<std::string> m_heldRows; // rows m_nextRowToPrint, m_nextRowToPrint + 1, …
     std::string m_verdict;
+    ValiditySummary m_validity;
     std::optional<SweepEnd> m_end;
 };
 

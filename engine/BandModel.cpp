@@ -3,7 +3,9 @@
 #include "engine/HostTables.h"
 #include "engine/PhysicalConstants.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace mireval {
 
@@ -56,6 +58,49 @@ TBandState EvaluateBandModel(double T, const THostParams& host, double dED, doub
     band.Ea = static_cast<double>(dEA * kMilliToUnit * q + band.Ev);
     band.Ea2 = static_cast<double>(dEA2 * kMilliToUnit * q + band.Ev);
     return band;
+}
+
+std::optional<double> FirstGaplessTemperature(const THostParams& host, double from, double to)
+{
+    const auto gapless = [&host](double T) { return !(EvaluateBandModel(T, host, 0, 0, 0, 0).Eg > 0); };
+
+    // Eg(T) = Eg0 − a T² / (T + Beta) can change sign only where a T² − Eg0 T − Eg0 Beta
+    // has a root, or across the pole T = −Beta; between such marks its sign holds.
+    std::vector<double> marks { from, to, -host.Beta };
+    const double a = host.Alpha * 1e-4;
+    if (a != 0) {
+        const double discriminant = host.Eg0 * host.Eg0 + 4 * a * host.Eg0 * host.Beta;
+        if (discriminant >= 0) {
+            marks.push_back((host.Eg0 + std::sqrt(discriminant)) / (2 * a));
+            marks.push_back((host.Eg0 - std::sqrt(discriminant)) / (2 * a));
+        }
+    }
+    std::erase_if(marks, [&](double T) { return !(T >= from && T <= to); });
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+
+    // Look at every mark and between every two; refine between the last
+    // temperature with a gap and the first without.
+    double open = from;
+    std::optional<double> closed;
+    for (std::size_t i = 0; i < marks.size() && !closed; ++i) {
+        const double candidates[2] = { marks[i], i + 1 < marks.size() ? (marks[i] + marks[i + 1]) / 2 : marks[i] };
+        for (const double T : candidates) {
+            if (gapless(T)) {
+                closed = T;
+                break;
+            }
+            open = T;
+        }
+    }
+    if (!closed || *closed == from)
+        return closed;
+    double lo = open, hi = *closed; // gap at lo, none at hi
+    while (hi - lo > 1e-6 * hi) {
+        const double middle = lo + (hi - lo) / 2;
+        (gapless(middle) ? hi : lo) = middle;
+    }
+    return hi;
 }
 
 } // namespace mireval

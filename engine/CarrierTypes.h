@@ -3,6 +3,8 @@
 #include "engine/ExtendedFloat.h"
 
 #include <array>
+#include <cstddef>
+#include <utility>
 
 namespace mireval {
 
@@ -41,11 +43,19 @@ inline constexpr int kInputCount = 17;
 // The order in which the input boxes are read: Edit1..Edit7, then Edit9..Edit18
 // (Edit8 is the verdict box). Run, the worker's snapshot and the command-line
 // tool all pair texts and fields through this one list.
-inline std::array<double*, kInputCount> InputOrderFields(TCarrierParams& p)
+inline std::array<const double*, kInputCount> InputOrderFields(const TCarrierParams& p)
 {
     return { &p.ND, &p.dED, &p.NA, &p.dEA, &p.TStart, &p.TEnd, &p.TStep,
         &p.Host.Eg0, &p.Host.Alpha, &p.Host.Beta, &p.Host.MeRatio, &p.Host.MhRatio, &p.Host.Mc,
         &p.ND2, &p.dED2, &p.NA2, &p.dEA2 };
+}
+inline std::array<double*, kInputCount> InputOrderFields(TCarrierParams& p)
+{
+    std::array<double*, kInputCount> fields {};
+    const auto readOnly = InputOrderFields(std::as_const(p));
+    for (std::size_t i = 0; i < kInputCount; ++i)
+        fields[i] = const_cast<double*>(readOnly[i]); // p itself is not const
+    return fields;
 }
 
 // The band quantities of the host at one temperature; energies above Ev.

@@ -11,13 +11,15 @@ const std::array<THostParams, kHostRowCount> HostTable { {
 
 namespace {
 
-    // [sample][dopant], meV below Ec (donors) or above Ev (acceptors).
+    // [sample][dopant], meV below Ec (donors) or above Ev (acceptors): the
+    // measured ionisation energies of the handbooks (Sze & Ng, Physics of
+    // Semiconductor Devices, 3rd ed.).
     constexpr std::string_view kDonorLevels[2][5] = {
-        { "39", "33", "45", "54", "69" },   // Si: Sb Li P As Bi
-        { "9.6", "9.3", "12", "13", "69" }, // Ge
+        { "39", "33", "45", "54", "69" },     // Si: Sb Li P As Bi
+        { "9.6", "9.3", "12", "13", "12.7" }, // Ge
     };
     constexpr std::string_view kAcceptorLevels[2][5] = {
-        { "45", "67", "72", "300", "160" }, // Si: B Al Ga In Tl
+        { "45", "67", "72", "160", "260" }, // Si: B Al Ga In Tl
         { "10", "10", "11", "10", "11" },   // Ge
     };
 

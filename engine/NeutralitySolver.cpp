@@ -2,6 +2,7 @@
 
 #include "engine/PhysicalConstants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mireval {
@@ -59,7 +60,7 @@ namespace {
 } // namespace
 
 TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2,
-    int* steps)
+    TSolverReport* report)
 {
     const ImpurityDensities densities { ND * kPerCm3ToPerM3, NA * kPerCm3ToPerM3,
         ND2 * kPerCm3ToPerM3, NA2 * kPerCm3ToPerM3 };
@@ -75,7 +76,7 @@ TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double
     // No iteration cap: either the charges balance to 0.001 cm^-3 or the bracket
     // stops halving in extended precision (about 64 steps inside the gap, about
     // 16,400 when the neutral point lies at or below Ev and hi runs down to 0).
-    while (imbalance > 0.001L) {
+    while (imbalance > kNeutralityTolerance) {
         EF = (lo + hi) * 0.5L;
         charges = ChargesAt(band, densities, EF, kT);
         imbalance = static_cast<double>(
@@ -91,8 +92,15 @@ TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double
         if (middle == lo || middle == hi)
             break;
     }
-    if (steps)
-        *steps = stepCount;
+    if (report) {
+        report->steps = stepCount;
+        report->balanced = imbalance <= kNeutralityTolerance; // false for a NaN imbalance
+        // A bracket end that never moved means every step pushed EF the same way:
+        // the neutral point lies at or beyond that band edge.
+        report->pinnedAtEv = !report->balanced && lo == 0;
+        report->pinnedAtEc = !report->balanced && hi == band.EgUpper;
+        report->charge = std::max(charges.negative, charges.positive);
+    }
 
     TSweepPoint point;
     point.T = band.T;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "sweep/PointValidity.h"
 
 #include <array>
 #include <string>
@@ -36,8 +37,9 @@ public:
     virtual int SampleIndex() = 0;
     // At every temperature: add the point to the curves. The sweep waits for it.
     virtual void PlotPoint(const TSweepPoint& point) = 0;
-    // At every temperature not cut off by a termination request: list the point in table row `row`.
-    virtual void ListPoint(int row, const TSweepPoint& point, double TStep) = 0;
+    // At every temperature not cut off by a termination request: list the point
+    // in table row `row`, with what makes it untrustworthy (0: nothing).
+    virtual void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags) = 0;
     // After each ListPoint: the doping mode's item index.
     virtual int CurrentDopingMode() = 0;
     // After each ListPoint whose verdict rule yields a text.

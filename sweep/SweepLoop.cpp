@@ -44,7 +44,8 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
         ApplyHostRow(host.SampleIndex(), params.Host);
         const TBandState band = EvaluateBandModel(
             T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
-        const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2);
+        TSolverReport report;
+        const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, &report);
 
         host.PlotPoint(point);
         if (terminationRequested()) {
@@ -53,7 +54,7 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
         }
 
         ++row;
-        host.ListPoint(row, point, params.TStep);
+        host.ListPoint(row, point, params.TStep, JudgePoint(point, report));
         const int mode = host.CurrentDopingMode();
         if (const auto verdict
             = ConductionVerdict(point.n, point.p, mode, params.ND, params.NA, params.ND2, params.NA2))

@@ -39,9 +39,9 @@ public:
     // Whether Stop had come when the main thread plotted the latest point.
     bool stopSeenAtPlot() const { return m_stopSeenAtPlot; }
 
-    void ListPoint(int row, const TSweepPoint& point, double TStep) override
+    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags) override
     {
-        m_worker.Post([&host = m_host, row, point, TStep] { host.ListPoint(row, point, TStep); });
+        m_worker.Post([&host = m_host, row, point, TStep, flags] { host.ListPoint(row, point, TStep, flags); });
     }
     int CurrentDopingMode() override
     {

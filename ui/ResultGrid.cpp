@@ -6,6 +6,13 @@
 
 namespace mireval {
 
+namespace {
+
+    // A pale amber behind rows whose values the model cannot vouch for.
+    const QColor kFlaggedRowTint(255, 232, 170);
+
+} // namespace
+
 ResultGridModel::ResultGridModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -37,11 +44,32 @@ QString ResultGridModel::Cell(int column, int row) const
     return QString::fromStdString(texts[static_cast<std::size_t>(column)]);
 }
 
+PointFlags ResultGridModel::RowFlags(int row) const
+{
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (row < 1 || row >= m_rows || index >= m_flags.size() || !m_listed[index])
+        return 0;
+    return m_flags[index];
+}
+
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    return Cell(index.column(), index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return Cell(index.column(), index.row());
+    case Qt::BackgroundRole:
+        if (RowFlags(index.row()) != 0)
+            return kFlaggedRowTint;
+        return {};
+    case Qt::ToolTipRole:
+        if (const PointFlags flags = RowFlags(index.row()))
+            return QString::fromStdString(FlagsText(flags));
+        return {};
+    default:
+        return {};
+    }
 }
 
 void ResultGridModel::setCounts(int rows, int columns)
@@ -66,7 +94,7 @@ void ResultGridModel::setCounts(int rows, int columns)
     }
 }
 
-void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep)
+void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
 {
     if (row < 1)
         return;
@@ -74,9 +102,11 @@ void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep)
     if (m_points.size() <= index) {
         m_points.resize(index + 1);
         m_listed.resize(index + 1, false);
+        m_flags.resize(index + 1, 0);
     }
     m_points[index] = point;
     m_listed[index] = true;
+    m_flags[index] = flags;
     const bool titlesNew = !m_titles;
     m_titles = true;
 
@@ -94,6 +124,8 @@ void ResultGridModel::ClearCells()
     m_points.shrink_to_fit();
     m_listed.clear();
     m_listed.shrink_to_fit();
+    m_flags.clear();
+    m_flags.shrink_to_fit();
     emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
 }
 
@@ -111,9 +143,9 @@ TStringGrid::TStringGrid(QWidget* parent)
     setWordWrap(false);
 }
 
-void TStringGrid::ListPoint(int row, const TSweepPoint& point, double TStep)
+void TStringGrid::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
 {
-    m_model.ListPoint(row, point, TStep);
+    m_model.ListPoint(row, point, TStep, flags);
     setColumnWidth(0, kTemperatureColumnWidth);
 }
 

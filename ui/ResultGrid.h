@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "sweep/PointValidity.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -25,7 +26,9 @@ public:
 
     // Titles into row 0, the point into `row`, then the row count from the
     // step and five columns.
-    void ListPoint(int row, const TSweepPoint& point, double TStep);
+    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags = 0);
+    // What makes row `row` untrustworthy (0: nothing, or no point there).
+    PointFlags RowFlags(int row) const;
     // Empties every cell; the row and column counts stay.
     void ClearCells();
     void SetDecimalSeparator(char separator) { m_separator = separator; }
@@ -38,6 +41,7 @@ private:
     bool m_titles = false;
     std::vector<TSweepPoint> m_points; // m_points[r - 1] is row r
     std::vector<bool> m_listed;
+    std::vector<PointFlags> m_flags;
     char m_separator = '.';
 };
 
@@ -52,7 +56,8 @@ public:
     QString Cells(int column, int row) const { return m_model.Cell(column, row); }
     int ColWidth(int column) const { return columnWidth(column); }
 
-    void ListPoint(int row, const TSweepPoint& point, double TStep);
+    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags = 0);
+    PointFlags RowFlags(int row) const { return m_model.RowFlags(row); }
     void ClearCells() { m_model.ClearCells(); }
 
 private:

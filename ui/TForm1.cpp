@@ -2,6 +2,7 @@
 
 #include "engine/BandModel.h"
 #include "engine/TypedNumber.h"
+#include "sweep/InputChecks.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -169,6 +170,30 @@ void TForm1::ClearResultWidgets()
     StringGrid1->ClearCells();
     Edit8->clear();
     m_charts->Clear();
+    ClearValidityWarning();
+}
+
+void TForm1::ClearValidityWarning()
+{
+    m_validity.Clear();
+    ValidityWarning->clear();
+    ValidityWarning->setToolTip({});
+    ValidityWarning->hide();
+}
+
+// One line for every kind of flag; the whole text also as the tooltip, in
+// case the line is too long for the space under the pages.
+void TForm1::ShowValidityWarning()
+{
+    if (m_validity.Empty())
+        return;
+    QStringList lines;
+    for (const std::string& line : m_validity.Lines(DecimalSeparator()))
+        lines << QString::fromStdString(line);
+    const QString text = lines.join(QStringLiteral("　"));
+    ValidityWarning->setText(ValidityWarning->fontMetrics().elidedText(text, Qt::ElideRight, ValidityWarning->width()));
+    ValidityWarning->setToolTip(lines.join(QLatin1Char('\n')));
+    ValidityWarning->show();
 }
 
 // ---------------------------------------------------------------- run control
@@ -200,6 +225,11 @@ void TForm1::Button1Click(QObject*)
         m_messages.Notice(kNonPositiveTemperatureNotice);
         return;
     }
+    // A negative density would count as charge of the other sign.
+    if (const auto problem = FindNegativeImpurityInput(StoredParams)) {
+        m_messages.Notice(QString::fromStdString(problem->message));
+        return;
+    }
 
     // 6 to 8. A sweep still running or paused (Run reached through Open or
     // after Defaults) is stopped first: cut off, so that only the new worker
@@ -222,6 +252,7 @@ void TForm1::Button2Click(QObject*)
     Edit4->clear();
     m_charts->Clear();
     StringGrid1->ClearCells();
+    ClearValidityWarning();
     PauseFlag = 0;
 }
 
@@ -288,9 +319,10 @@ void TForm1::PlotPoint(const TSweepPoint& point)
     m_charts->PlotPoint(point);
 }
 
-void TForm1::ListPoint(int row, const TSweepPoint& point, double TStep)
+void TForm1::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
 {
-    StringGrid1->ListPoint(row, point, TStep);
+    StringGrid1->ListPoint(row, point, TStep, flags);
+    m_validity.Add(point.T, flags);
 }
 
 void TForm1::ShowVerdict(const std::string& text)
@@ -302,6 +334,7 @@ void TForm1::RunFinished(SweepEnd end)
 {
     SetIdleButtons();
     m_charts->RepaintVisible();
+    ShowValidityWarning();
     if (end == SweepEnd::NonPositiveTemperature)
         m_messages.Notice(kNonPositiveTemperatureNotice);
 }

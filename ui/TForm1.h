@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "sweep/PointValidity.h"
 #include "sweep/SweepHost.h"
 #include "sweep/Thred.h"
 
@@ -75,7 +76,7 @@ public:
     void ClearResults() override;
     int SampleIndex() override { return m_sampleIndex.load(); }
     void PlotPoint(const TSweepPoint& point) override;
-    void ListPoint(int row, const TSweepPoint& point, double TStep) override;
+    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags) override;
     int CurrentDopingMode() override { return m_dopingMode.load(); }
     void ShowVerdict(const std::string& text) override;
     void RunFinished(SweepEnd end) override;
@@ -99,6 +100,8 @@ public:
     TComboBox *ComboBox1, *ComboBox2, *ComboBox3;
     QCheckBox *CheckBox1, *CheckBox2;
     QLabel *Label71, *Label72;
+    // Under the pages: what makes points of the last run untrustworthy, and where.
+    QLabel* ValidityWarning;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11,
         *Edit12, *Edit13, *Edit14, *Edit15, *Edit16, *Edit17, *Edit18;
     // Labels of the impurity rows that the doping mode moves.
@@ -121,6 +124,8 @@ private:
     void BuildMenu();
     void ConnectHandlers();
     void ClearResultWidgets();
+    void ClearValidityWarning();
+    void ShowValidityWarning();
     void SetRunButtons(bool run, bool clear, bool stop, bool pause, bool resume);
     void SetIdleButtons() { SetRunButtons(true, true, false, false, false); }
 
@@ -143,6 +148,7 @@ private:
     // The two selections as the worker reads them, kept current on every change.
     std::atomic<int> m_sampleIndex { -1 };
     std::atomic<int> m_dopingMode { 3 };
+    ValiditySummary m_validity; // the flags of the points listed since the last clearing
     bool m_sizedToFrame = false;
     QString m_lastSaveName, m_lastOpenName;
 };

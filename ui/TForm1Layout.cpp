@@ -295,6 +295,11 @@ void TForm1::BuildLayout()
     m_charts = new ResultCharts(charts, this);
 
     StringGrid1 = placed(new TStringGrid(TabSheet5), "StringGrid1", 8, 8, 385, 345);
+
+    // The validity warning of a finished run, in the strip under the pages and the inputs.
+    ValidityWarning = label(client, "ValidityWarning", QString(), 8, 482, 681, 14, VerticalText::Centre);
+    ValidityWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
+    ValidityWarning->hide();
     PageControl1->setCurrentWidget(TabSheet5);
 
     // Tab order, container by container as laid out.

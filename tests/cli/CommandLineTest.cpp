@@ -34,6 +34,22 @@ TEST(ParseCommandLine, RefusesBadInputWithALineNamingTheCulprit)
         { { "--sample", "Si", "--format", "xml" }, { "--format", "'xml'" } },
         { { "--sample", "Si", "--max-points", "0" }, { "--max-points", "'0'" } },
         { { "--sample", "Si", "a.n_p", "b.n_p" }, { "'b.n_p'" } },
+        { { "--sample", "Si", "--ND", "-1e16" }, { "--ND", "'-1e16'", "ドナー密度ND", "0以上" } },
+        { { "--sample", "Si", "--dEA2", "-5" }, { "--dEA2", "'-5'", "アクセプタ準位ΔEA2" } },
+        { { "--sample", "Si", "--NA=-0.5" }, { "--NA", "'-0.5'" } },
+        { { "--sample", "Si", "--Eg0", "1.2" }, { "--Eg0", "--sample" } },
+        { { "--sample", "Ge", "--Mc", "6" }, { "--Mc", "--sample" } },
+        { { "--sample", "Si", "--TStart", "300", "--TEnd", "100" },
+            { "'300'", "'100'", "終了値を開始値より大きくしてください" } },
+        { { "--sample", "Si", "--TStart", "300", "--TEnd", "100", "--TStep", "-1", "--max-points", "3" },
+            { "終了値を開始値より大きくしてください" } },
+        { { "--sample", "Si", "--TEnd", "3500" }, { "Eg(T)", "2998.27" } },
+        { { "--sample", "Ge", "--TStart", "1800", "--TEnd", "1900" }, { "Eg(T)", "1800 K" } },
+        { { "--Eg0", "-0.1", "--Alpha", "0", "--Beta", "1", "--MeRatio", "1", "--MhRatio", "1", "--Mc", "1" },
+            { "Eg(T)", "10 K" } },
+        { { "--sample", "Si", "--TStart", "3000", "--TEnd", "4000", "--TStep", "-1", "--max-points", "5" },
+            { "Eg(T)", "2998.27" } },
+        { { "--sample", "Si", "--flags" }, { "--flags", "csv" } },
     };
     for (const Case& c : cases) {
         const CommandLineOutcome outcome = ParseCommandLine(c.arguments);
@@ -45,6 +61,24 @@ TEST(ParseCommandLine, RefusesBadInputWithALineNamingTheCulprit)
         for (const std::string& mention : c.mentions)
             EXPECT_NE(outcome.error.find(mention), std::string::npos) << joined << "-> " << outcome.error;
     }
+}
+
+TEST(ParseCommandLine, AcceptsTheEdgesOfWhatItRefuses)
+{
+    const Args accepted[] = {
+        { "--sample", "Si", "--TStart", "300", "--TEnd", "300" },        // one point
+        { "--sample", "Si", "--ND", "0", "--dED", "0", "--NA", "-0" },    // zero, even negative zero
+        { "--sample", "Si", "--TEnd", "2998" },                           // the gap still open
+        { "--sample", "Si", "--TStart", "2990", "--TEnd", "2995", "--TStep", "-10", "--max-points", "5" }, // walks away from Eg = 0
+        { "--sample", "Si", "--format", "csv", "--flags" },
+        { "--Eg0", "1.17", "--Alpha", "4.73", "--Beta", "636", "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6" },
+    };
+    for (const Args& arguments : accepted) {
+        const CommandLineOutcome outcome = ParseCommandLine(arguments);
+        EXPECT_TRUE(outcome.request) << arguments[2] << " " << outcome.error;
+    }
+    EXPECT_TRUE(ParseCommandLine({ "--sample", "Si", "--format", "csv", "--flags" }).request->flagsColumn);
+    EXPECT_TRUE(ParseCommandLine({ "--version" }).versionRequested);
 }
 
 TEST(ParseCommandLine, DefaultsAndSample)

@@ -4,6 +4,7 @@
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
 #include "paramfile/ParamFileIo.h"
+#include "support/SweepCommandRun.h"
 #include "support/TextLines.h"
 
 #include <cstdio>
@@ -14,36 +15,14 @@
 namespace mireval {
 namespace {
 
-struct CommandResult {
-    int status;
-    std::string out, err;
-};
-
-std::string Drain(std::FILE* file)
-{
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
-CommandResult RunCommand(const std::vector<std::string>& arguments, bool interrupted = false)
-{
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const std::atomic<bool> flag { interrupted };
-    const int status = RunSweepCommand(arguments, out, err, flag);
-    return { status, Drain(out), Drain(err) };
-}
+using testing::CommandResult;
+using testing::Drain;
+using testing::RunCommand;
 
 using testing::Lines;
 std::vector<std::string> Cells(const std::string& line, char separator) { return testing::Split(line, separator); }
 
-// Donors only (mode 0): in mode 3 the unused species, all 0, count as equal
-// donor and acceptor densities and every verdict reads intrinsic.
+// Donors only (mode 0).
 const std::vector<std::string> kSiliconDonor { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--mode", "0" };
 
 std::vector<std::string> With(std::vector<std::string> base, std::initializer_list<std::string> more)
@@ -70,8 +49,9 @@ TEST(SweepCommand, TableHasTitlesRowsAndVerdict)
     EXPECT_EQ(Cells(lines[100], '\t')[0], "1000");
     EXPECT_EQ(lines[101], "ｐｎ判定\tn形半導体");
 
+    // Mode 3 pairs no empty species: donors alone read n-type there too.
     const CommandResult modeThree = RunCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45" });
-    EXPECT_EQ(Lines(modeThree.out).back(), "ｐｎ判定\t真性半導体");
+    EXPECT_EQ(Lines(modeThree.out).back(), "ｐｎ判定\tn形半導体");
 }
 
 TEST(SweepCommand, CsvRoundTripsEveryValue)

@@ -85,3 +85,44 @@ TEST(EvaluateBandModel, AtZeroKelvinTheGapIsEg0AndTheBandsAreEmpty)
 
 } // namespace
 } // namespace mireval
+
+namespace mireval {
+namespace {
+
+TEST(FirstGaplessTemperature, FindsWhereTheGapCloses)
+{
+    const THostParams constantNegative { -0.1, 0, 1, 1, 1, 1 };
+    const THostParams negativeAlpha { 1.0, -4, 100, 1, 1, 1 }; // the gap grows with T
+    const THostParams pole { 1.0, 4, -500, 1, 1, 1 };           // T + Beta = 0 at 500 K
+    struct Case {
+        const char* name;
+        THostParams host;
+        double from, to;
+        std::optional<double> expected; // to a millionth
+    };
+    const Case cases[] = {
+        { "Si over the window's range", HostTable[0], 10, 1000, std::nullopt },
+        { "Si into the closed gap", HostTable[0], 10, 5000, 2998.2725 },
+        { "Si just short of it", HostTable[0], 10, 2998, std::nullopt },
+        { "Si starting beyond it", HostTable[0], 3500, 4000, 3500 },
+        { "Ge", HostTable[1], 10, 2000, 1765.2 },
+        { "no gap at all", constantNegative, 10, 20, 10 },
+        { "a gap that grows", negativeAlpha, 1, 1e6, std::nullopt },
+        { "the Varshni pole", pole, 100, 1000, 500 },
+    };
+    for (const Case& c : cases) {
+        const auto found = FirstGaplessTemperature(c.host, c.from, c.to);
+        ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.name;
+        if (!found)
+            continue;
+        EXPECT_NEAR(*found, *c.expected, 0.1) << c.name;
+        // The gap is closed there and open a little below it.
+        EXPECT_FALSE(EvaluateBandModel(*found, c.host, 0, 0, 0, 0).Eg > 0) << c.name;
+        if (*found > c.from) {
+            EXPECT_GT(EvaluateBandModel(*found * (1 - 1e-5), c.host, 0, 0, 0, 0).Eg, 0) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace mireval

@@ -7,10 +7,12 @@
 namespace mireval {
 namespace {
 
-TEST(LevelTables, HoldTheTextsAsWritten)
+// The handbook ionisation energies: Bi in Ge is 12.7 meV (69 is Bi in Si),
+// In in Si 160 meV and Tl in Si 260 meV.
+TEST(LevelTables, HoldTheHandbookTexts)
 {
-    const char* donors[2][5] = { { "39", "33", "45", "54", "69" }, { "9.6", "9.3", "12", "13", "69" } };
-    const char* acceptors[2][5] = { { "45", "67", "72", "300", "160" }, { "10", "10", "11", "10", "11" } };
+    const char* donors[2][5] = { { "39", "33", "45", "54", "69" }, { "9.6", "9.3", "12", "13", "12.7" } };
+    const char* acceptors[2][5] = { { "45", "67", "72", "160", "260" }, { "10", "10", "11", "10", "11" } };
     for (int sample = 0; sample < 2; ++sample) {
         for (int dopant = 0; dopant < 5; ++dopant) {
             EXPECT_EQ(DonorLevelText(sample, dopant), donors[sample][dopant]) << sample << "," << dopant;

@@ -15,10 +15,10 @@ struct Doping {
     double ND = 0, dED = 0, NA = 0, dEA = 0;
 };
 
-TSweepPoint SolveOnSilicon(const Doping& d, double T, int* steps = nullptr)
+TSweepPoint SolveOnSilicon(const Doping& d, double T, TSolverReport* report = nullptr)
 {
     const TBandState band = EvaluateBandModel(T, HostTable[0], d.dED, d.dEA, 0, 0);
-    return SolveNeutrality(band, d.ND, d.NA, 0, 0, steps);
+    return SolveNeutrality(band, d.ND, d.NA, 0, 0, report);
 }
 
 struct SolverReference {
@@ -57,9 +57,10 @@ INSTANTIATE_TEST_SUITE_P(SiliconRow, SolverReferenceTest,
 TEST(SolveNeutrality, UndopedAtLowTemperatureStopsAfterOneStepAtMidGap)
 {
     const TBandState band = EvaluateBandModel(100, HostTable[0], 0, 0, 0, 0);
-    int steps = 0;
-    const TSweepPoint point = SolveNeutrality(band, 0, 0, 0, 0, &steps);
-    EXPECT_EQ(steps, 1);
+    TSolverReport report;
+    const TSweepPoint point = SolveNeutrality(band, 0, 0, 0, 0, &report);
+    EXPECT_EQ(report.steps, 1);
+    EXPECT_TRUE(report.balanced);
     EXPECT_EQ(point.EF, band.EgUpper * 0.5L * constants::kJoulesToElectronvolts);
 }
 
@@ -76,19 +77,43 @@ TEST(SolveNeutrality, StepCountsFollowWhereTheNeutralPointLies)
         { "neutral point above Ec", { 1e22, 45, 0, 0 }, 60, 68 },
     };
     for (const Case& c : cases) {
-        int steps = 0;
-        SolveOnSilicon(c.doping, 300, &steps);
-        EXPECT_GE(steps, c.fewest) << c.name;
-        EXPECT_LE(steps, c.most) << c.name;
+        TSolverReport report;
+        SolveOnSilicon(c.doping, 300, &report);
+        EXPECT_GE(report.steps, c.fewest) << c.name;
+        EXPECT_LE(report.steps, c.most) << c.name;
+    }
+}
+
+TEST(SolveNeutrality, ReportsHowTheSearchEnded)
+{
+    struct Case {
+        const char* name;
+        Doping doping;
+        double T;
+        bool balanced, pinnedAtEv, pinnedAtEc;
+    };
+    const Case cases[] = {
+        { "undoped, charges agree within the tolerance", {}, 300, true, false, false },
+        { "donors, the bracket collapses inside the gap", { 1e16, 45, 0, 0 }, 300, false, false, false },
+        { "acceptors above Nv: held at Ev", { 0, 0, 1e21, 45 }, 300, false, true, false },
+        { "donors at Ec above Nc: held at Ec", { 1e21, 0, 0, 0 }, 300, false, false, true },
+        { "frozen-out donors: the tolerance ends it", { 1e16, 45, 0, 0 }, 1, true, false, false },
+    };
+    for (const Case& c : cases) {
+        TSolverReport report;
+        SolveOnSilicon(c.doping, c.T, &report);
+        EXPECT_EQ(report.balanced, c.balanced) << c.name;
+        EXPECT_EQ(report.pinnedAtEv, c.pinnedAtEv) << c.name;
+        EXPECT_EQ(report.pinnedAtEc, c.pinnedAtEc) << c.name;
     }
 }
 
 TEST(SolveNeutrality, AcceptorsAboveNvDriveTheLevelDownToTheSmallestDenormal)
 {
-    int steps = 0;
-    const TSweepPoint point = SolveOnSilicon({ 0, 0, 1e21, 45 }, 300, &steps);
-    EXPECT_GE(steps, 16300);
-    EXPECT_LE(steps, 16500);
+    TSolverReport report;
+    const TSweepPoint point = SolveOnSilicon({ 0, 0, 1e21, 45 }, 300, &report);
+    EXPECT_GE(report.steps, 16300);
+    EXPECT_LE(report.steps, 16500);
     EXPECT_GT(point.EF, 0.0L);
     // The bracket collapses at the smallest denormals, some 1e-4951 J.
     EXPECT_LT(point.EF / constants::kJoulesToElectronvolts, 1e-4940L);

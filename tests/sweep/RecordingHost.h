@@ -15,6 +15,7 @@ public:
         int row;
         TSweepPoint point;
         double step;
+        PointFlags flags;
     };
 
     InputSnapshot snapshot;
@@ -43,10 +44,10 @@ public:
         calls.push_back("PlotPoint");
         plotted.push_back(point);
     }
-    void ListPoint(int row, const TSweepPoint& point, double step) override
+    void ListPoint(int row, const TSweepPoint& point, double step, PointFlags flags) override
     {
         calls.push_back("ListPoint");
-        listed.push_back({ row, point, step });
+        listed.push_back({ row, point, step, flags });
     }
     int CurrentDopingMode() override
     {

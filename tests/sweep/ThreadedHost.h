@@ -50,7 +50,7 @@ public:
         expectMainThread("PlotPoint");
         plotted.push_back(point);
     }
-    void ListPoint(int row, const TSweepPoint& point, double) override
+    void ListPoint(int row, const TSweepPoint& point, double, PointFlags) override
     {
         expectMainThread("ListPoint");
         listed.push_back({ row, point });

@@ -124,7 +124,7 @@ public:
         EXPECT_EQ(point.T, run.TStart + run.plotted) << "stale or skipped point in run " << runs.size();
         ++run.plotted;
     }
-    void ListPoint(int row, const TSweepPoint& point, double) override
+    void ListPoint(int row, const TSweepPoint& point, double, PointFlags) override
     {
         RunRecord& run = current("ListPoint");
         EXPECT_EQ(row, run.listed + 1) << "rows not consecutive in run " << runs.size();

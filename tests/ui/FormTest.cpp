@@ -1,5 +1,6 @@
 // The main window driven through its real widgets, on Qt's offscreen platform.
 #include "ScriptedMessages.h"
+#include "support/EventLoopWait.h"
 
 #include "cli/SweepCommand.h"
 #include "engine/HostTables.h"
@@ -382,6 +383,74 @@ private slots:
         QCOMPARE(messages->texts(),
             (QStringList { "処理に時間がかかりますがよろしいですか", kNonPositiveTemperatureNotice }));
         QCOMPARE(form->Series1->dataCount(), 4); // 20, 15, 10 and 5 K
+    }
+
+    void negativeImpurityInputIsRefusedByName()
+    {
+        struct Case {
+            QLineEdit* edit;
+            const char* text;
+            QString notice;
+        };
+        const Case cases[] = {
+            { form->Edit1, "-1e16", "ドナー密度NDは0以上にしてください" },
+            { form->Edit4, "-45", "アクセプタ準位ΔEAは0以上にしてください" },
+            { form->Edit17, "-1", "アクセプタ密度NA2は0以上にしてください" },
+        };
+        for (const Case& c : cases) {
+            typeSiliconDonor();
+            form->Edit1->setText("1e16");
+            form->Edit8->setText("before");
+            c.edit->setText(QString::fromLatin1(c.text));
+            messages->shown.clear();
+            form->Button1->click();
+            QCOMPARE(messages->texts(), QStringList { c.notice });
+            QCOMPARE(messages->shown[0].kind, Kind::Notice);
+            QVERIFY(!form->Worker);
+            QCOMPARE(form->Edit8->text(), QStringLiteral("before")); // results kept
+            expectButtons(kIdle, c.text);
+        }
+    }
+
+    // A run with points the model cannot vouch for: tinted rows, and one line
+    // under the pages once the run is over, until the next Clear or Run.
+    void flaggedPointsAreTintedAndNamedUnderThePages()
+    {
+        typeSiliconDonor();
+        form->Edit1->setText("1e20"); // EF within 3 kT of Ec from about 75 K
+        form->Edit3->setText("0");
+        form->Edit15->setText("0");
+        form->Edit17->setText("0");
+        form->Edit5->setText("50");
+        form->Edit6->setText("100");
+        form->Edit7->setText("25");
+        QVERIFY(form->ValidityWarning->isHidden());
+        form->Button1->click();
+        QVERIFY(RunEventLoopUntil([&] { return form->Button1->isEnabled(); }, kSweepTimeoutMs));
+
+        QVERIFY(form->ValidityWarning->isVisible() || !form->isVisible());
+        QVERIFY(!form->ValidityWarning->isHidden());
+        const QString warning = QStringLiteral("警告: 75–100 K でボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)");
+        QCOMPARE(form->ValidityWarning->toolTip(), warning);
+        QCOMPARE(form->ValidityWarning->text(), warning);
+        const ResultGridModel& grid = form->StringGrid1->Model();
+        QCOMPARE(form->StringGrid1->RowFlags(1), PointFlags(0)); // 50 K
+        QCOMPARE(form->StringGrid1->RowFlags(2), static_cast<PointFlags>(PointFlag::DegenerateAtEc));
+        QVERIFY(!grid.data(grid.index(1, 3), Qt::BackgroundRole).isValid());
+        QVERIFY(grid.data(grid.index(2, 3), Qt::BackgroundRole).isValid());
+        QVERIFY(grid.data(grid.index(3, 0), Qt::BackgroundRole).isValid());
+
+        form->Button2->click(); // Clear
+        QVERIFY(form->ValidityWarning->isHidden());
+        QCOMPARE(form->StringGrid1->RowFlags(2), PointFlags(0));
+
+        form->Edit1->setText("1e16");
+        form->Edit2->setText("45");
+        form->Edit3->setText("0");
+        form->Edit4->setText("0");
+        form->Button1->click();
+        QVERIFY(RunEventLoopUntil([&] { return form->Button1->isEnabled(); }, kSweepTimeoutMs));
+        QVERIFY(form->ValidityWarning->isHidden()); // a clean run says nothing
     }
 
     void exitAsksFirst()

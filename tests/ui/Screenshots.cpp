@@ -72,6 +72,19 @@ int main(int argc, char** argv)
         grab(&form, folder + QStringLiteral("/mode-%1.png").arg(mode));
     }
 
+    // Degenerate doping from 1 K: tinted rows and the warning line under the pages.
+    ClickMode(form, 0);
+    form.Edit1->setText("1e20");
+    form.Edit2->setText("45");
+    form.Edit5->setText("1");
+    form.Edit6->setText("1000");
+    form.Edit7->setText("10");
+    form.PageControl1->setCurrentIndex(4);
+    form.Button1->click();
+    if (!QTest::qWaitFor([&] { return form.Button1->isEnabled(); }, 60000))
+        return 1;
+    grab(&form, folder + "/window-flagged.png");
+
     TAboutBox about(&form);
     QTimer::singleShot(0, [&] { grab(&about, folder + "/about.png"); about.accept(); });
     about.exec();

@@ -54,9 +54,9 @@ const std::vector<SelectionCase>& selectionCases()
             {
                 { Act::Sample, "Ge", { { "Label71", "ドナー1" }, { "Label72", "アクセプタ1" } }, Slots { 0, 0, 0 } },
                 { Act::Donor, "Sb", { { "Edit2", "9.6" }, { "Label71", "ドナー2" } }, Slots { 0, 1, 0 } },
-                { Act::Donor, "Bi", { { "Edit16", "69" }, { "Edit2", "9.6" }, { "Label71", "ドナー1" } },
+                { Act::Donor, "Bi", { { "Edit16", "12.7" }, { "Edit2", "9.6" }, { "Label71", "ドナー1" } },
                     Slots { 0, 0, 0 } },
-                { Act::Donor, "P", { { "Edit2", "12" }, { "Edit16", "69" }, { "Label71", "ドナー2" } },
+                { Act::Donor, "P", { { "Edit2", "12" }, { "Edit16", "12.7" }, { "Label71", "ドナー2" } },
                     Slots { 0, 1, 0 } },
                 { Act::Acceptor, "Tl", { { "Edit4", "11" }, { "Label72", "アクセプタ2" } }, Slots { 0, 1, 1 } },
                 { Act::Acceptor, "B", { { "Edit18", "10" }, { "Label72", "アクセプタ1" } }, Slots { 0, 1, 0 } },
@@ -78,8 +78,8 @@ const std::vector<SelectionCase>& selectionCases()
             {
                 { Act::Sample, "Ge" },
                 { Act::Link, "on" },
-                { Act::Donor, "Bi", { { "Edit2", "69" } }, Slots { 1, 0, 0 } },
-                { Act::Acceptor, "Tl", { { "Edit16", "69" }, { "Edit18", "11" } }, Slots { 0, 0, 0 } },
+                { Act::Donor, "Bi", { { "Edit2", "12.7" } }, Slots { 1, 0, 0 } },
+                { Act::Acceptor, "Tl", { { "Edit16", "12.7" }, { "Edit18", "11" } }, Slots { 0, 0, 0 } },
             } },
         { "mode 3 linked: choosing the sample again fills both pairs",
             {

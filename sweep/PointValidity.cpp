@@ -1,0 +1,99 @@
+#include "sweep/PointValidity.h"
+
+#include "engine/NumberText.h"
+#include "engine/PhysicalConstants.h"
+
+#include <algorithm>
+
+namespace mireval {
+
+namespace {
+
+    struct FlagWords {
+        PointFlag flag;
+        const char* csvName;
+        const char* finding; // what fails in the range
+        const char* reason;
+    };
+
+    // In bit order.
+    constexpr std::array<FlagWords, kPointFlagKinds> kWords { {
+        { PointFlag::DegenerateAtEc, "degenerate-ec", "ボルツマン近似が成り立ちません",
+            "EF が伝導帯端から 3kT 以内" },
+        { PointFlag::DegenerateAtEv, "degenerate-ev", "ボルツマン近似が成り立ちません",
+            "EF が価電子帯端から 3kT 以内" },
+        { PointFlag::Pinned, "pinned", "電荷中性が解けていません", "EF が探索範囲の端に張り付いています" },
+        { PointFlag::ToleranceBound, "tolerance", "EF が不正確です",
+            "n + p が収束判定の許容誤差 0.001 cm^-3 に比べて小さい" },
+    } };
+
+} // namespace
+
+PointFlags JudgePoint(const TSweepPoint& point, const TSolverReport& report)
+{
+    PointFlags flags = 0;
+    const Extended kT = static_cast<Extended>(constants::kBoltzmann) * point.T * constants::kJoulesToElectronvolts;
+    const Extended margin = kNondegenerateMargin * kT;
+    if (point.Eg - point.EF < margin)
+        flags |= static_cast<PointFlags>(PointFlag::DegenerateAtEc);
+    if (point.EF < margin)
+        flags |= static_cast<PointFlags>(PointFlag::DegenerateAtEv);
+    if (report.pinnedAtEv || report.pinnedAtEc)
+        flags |= static_cast<PointFlags>(PointFlag::Pinned);
+    // Charges that balance within the tolerance only because both are tiny:
+    // in an uncompensated sample these are n and p themselves.
+    if (report.balanced && !(report.charge > kToleranceScale * kNeutralityTolerance))
+        flags |= static_cast<PointFlags>(PointFlag::ToleranceBound);
+    return flags;
+}
+
+std::string FlagsText(PointFlags flags)
+{
+    std::string text;
+    for (const FlagWords& words : kWords) {
+        if (!HasFlag(flags, words.flag))
+            continue;
+        if (!text.empty())
+            text += ';';
+        text += words.csvName;
+    }
+    return text;
+}
+
+void ValiditySummary::Add(double T, PointFlags flags)
+{
+    for (std::size_t kind = 0; kind < kWords.size(); ++kind) {
+        if (!HasFlag(flags, kWords[kind].flag))
+            continue;
+        Range& range = m_ranges[kind];
+        if (!range.seen) {
+            range = { true, T, T };
+            continue;
+        }
+        range.lowest = std::min(range.lowest, T);
+        range.highest = std::max(range.highest, T);
+    }
+}
+
+bool ValiditySummary::Empty() const
+{
+    return std::none_of(m_ranges.begin(), m_ranges.end(), [](const Range& range) { return range.seen; });
+}
+
+std::vector<std::string> ValiditySummary::Lines(char separator) const
+{
+    std::vector<std::string> lines;
+    for (std::size_t kind = 0; kind < kWords.size(); ++kind) {
+        const Range& range = m_ranges[kind];
+        if (!range.seen)
+            continue;
+        std::string temperatures = TableGeneralText(range.lowest, separator);
+        if (range.highest != range.lowest)
+            temperatures += "–" + TableGeneralText(range.highest, separator);
+        lines.push_back(std::string("警告: ") + temperatures + " K で" + kWords[kind].finding + " ("
+            + kWords[kind].reason + ")");
+    }
+    return lines;
+}
+
+} // namespace mireval

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/CarrierTypes.h"
+#include "engine/NeutralitySolver.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace mireval {
+
+// Why a point should not be trusted. The model stays valid only while the
+// free carriers obey Boltzmann statistics, the charges really balance inside
+// the gap, and the absolute tolerance of the search is small against n + p.
+enum class PointFlag : unsigned {
+    DegenerateAtEc = 1u << 0, // EF within 3 kT of the conduction-band edge
+    DegenerateAtEv = 1u << 1, // EF within 3 kT of the valence-band edge
+    Pinned = 1u << 2,         // EF held at an end of the search: neutrality not solved
+    ToleranceBound = 1u << 3, // n + p so small that the tolerance decided EF
+};
+using PointFlags = unsigned; // a set of PointFlag bits; 0 for a valid point
+
+inline constexpr int kPointFlagKinds = 4;
+
+constexpr PointFlags operator|(PointFlag a, PointFlag b)
+{
+    return static_cast<PointFlags>(a) | static_cast<PointFlags>(b);
+}
+constexpr bool HasFlag(PointFlags flags, PointFlag flag) { return (flags & static_cast<PointFlags>(flag)) != 0; }
+
+// How far from a band edge Boltzmann statistics still hold [kT].
+inline constexpr double kNondegenerateMargin = 3;
+// The tolerance is small against the balanced charges (n + p when nothing is
+// compensated) above this ratio: EF then agrees with the exact solution to the
+// table's eight digits.
+inline constexpr double kToleranceScale = 1e6;
+
+// The flags of one solved point.
+PointFlags JudgePoint(const TSweepPoint& point, const TSolverReport& report);
+
+// "degenerate-ec;pinned": the flags as the CSV's flags column writes them.
+std::string FlagsText(PointFlags flags);
+
+// Collects the temperature range of each kind of flag over a sweep and words
+// it for the user, one line a kind:
+// "警告: 10–45 K でボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)".
+class ValiditySummary {
+public:
+    void Add(double T, PointFlags flags);
+    void Clear() { *this = {}; }
+    bool Empty() const;
+    std::vector<std::string> Lines(char separator = '.') const;
+
+private:
+    struct Range {
+        bool seen = false;
+        double lowest = 0, highest = 0;
+    };
+    std::array<Range, kPointFlagKinds> m_ranges {};
+};
+
+} // namespace mireval

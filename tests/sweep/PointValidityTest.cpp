@@ -1,0 +1,83 @@
+#include "sweep/PointValidity.h"
+
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/NeutralitySolver.h"
+
+#include <gtest/gtest.h>
+
+namespace mireval {
+namespace {
+
+struct Solved {
+    TSweepPoint point;
+    TSolverReport report;
+};
+
+Solved SolveSilicon(double T, double ND, double dED, double NA = 0, double dEA = 0)
+{
+    Solved solved;
+    const TBandState band = EvaluateBandModel(T, HostTable[0], dED, dEA, 0, 0);
+    solved.point = SolveNeutrality(band, ND, NA, 0, 0, &solved.report);
+    return solved;
+}
+
+TEST(JudgePoint, FlagsWhereTheModelStopsHolding)
+{
+    struct Case {
+        const char* name;
+        double T, ND, dED, NA, dEA;
+        PointFlags flags;
+    };
+    using enum PointFlag;
+    const Case cases[] = {
+        { "ND 1e16 at 300 K: a clean point", 300, 1e16, 45, 0, 0, 0 },
+        { "ND 1e20 at 300 K: EF 17 meV below Ec", 300, 1e20, 45, 0, 0, static_cast<PointFlags>(DegenerateAtEc) },
+        { "ND 1e21 at Ec: neutrality never reached", 300, 1e21, 0, 0, 0, DegenerateAtEc | Pinned },
+        { "NA 1e21: EF driven down to Ev", 300, 0, 0, 1e21, 45, DegenerateAtEv | Pinned },
+        { "ND 1e16 at 1 K: the tolerance ends the search", 1, 1e16, 45, 0, 0, static_cast<PointFlags>(ToleranceBound) },
+        { "ND 1e16 at 7 K: EF off in the seventh digit", 7, 1e16, 45, 0, 0, static_cast<PointFlags>(ToleranceBound) },
+        { "ND 1e16 at 10 K: frozen out, still exact", 10, 1e16, 45, 0, 0, 0 },
+        { "undoped at 100 K: one step, EF at mid-gap", 100, 0, 0, 0, 0, static_cast<PointFlags>(ToleranceBound) },
+        { "undoped at 300 K: balanced within the tolerance, exact", 300, 0, 0, 0, 0, 0 },
+        { "compensated at 5 K: charges large though n is tiny", 5, 1e16, 45, 1e15, 45, 0 },
+    };
+    for (const Case& c : cases) {
+        const Solved solved = SolveSilicon(c.T, c.ND, c.dED, c.NA, c.dEA);
+        EXPECT_EQ(JudgePoint(solved.point, solved.report), c.flags)
+            << c.name << ": " << FlagsText(JudgePoint(solved.point, solved.report));
+    }
+}
+
+TEST(FlagsText, NamesEveryFlagInOrder)
+{
+    EXPECT_EQ(FlagsText(0), "");
+    EXPECT_EQ(FlagsText(PointFlag::DegenerateAtEc | PointFlag::Pinned), "degenerate-ec;pinned");
+    EXPECT_EQ(FlagsText(PointFlag::ToleranceBound | PointFlag::DegenerateAtEv), "degenerate-ev;tolerance");
+}
+
+TEST(ValiditySummary, OneLineAKindWithItsTemperatureRange)
+{
+    ValiditySummary summary;
+    EXPECT_TRUE(summary.Empty());
+    EXPECT_TRUE(summary.Lines().empty());
+
+    summary.Add(45, static_cast<PointFlags>(PointFlag::DegenerateAtEc));
+    summary.Add(10, static_cast<PointFlags>(PointFlag::DegenerateAtEc));
+    summary.Add(20, 0);
+    summary.Add(2.5, PointFlag::ToleranceBound | PointFlag::Pinned);
+    EXPECT_FALSE(summary.Empty());
+    const std::vector<std::string> expected {
+        "警告: 10–45 K でボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)",
+        "警告: 2.5 K で電荷中性が解けていません (EF が探索範囲の端に張り付いています)",
+        "警告: 2.5 K でEF が不正確です (n + p が収束判定の許容誤差 0.001 cm^-3 に比べて小さい)",
+    };
+    EXPECT_EQ(summary.Lines(), expected);
+    EXPECT_EQ(summary.Lines(',')[1].substr(0, 13), "警告: 2,5 K");
+
+    summary.Clear();
+    EXPECT_TRUE(summary.Empty());
+}
+
+} // namespace
+} // namespace mireval
