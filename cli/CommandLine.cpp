@@ -109,6 +109,10 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
             request.flagsColumn = true;
             continue;
         }
+        if (argument == "--plain-bisection") {
+            request.plainBisection = true;
+            continue;
+        }
         if (argument.rfind("--", 0) != 0 || argument == "-") {
             if (inputFile)
                 return failure("余分な引数です: " + inQuotes(argument));
@@ -273,6 +277,8 @@ std::string UsageText()
                                    電荷中性が解けていない
                                  tolerance  n + p が収束の許容誤差 0.001 cm^-3
                                    に比べて小さく、EF が不正確
+  --plain-bisection            すべての中点で電荷を計算する二分法を使う
+                               (遅いが結果は同じ。比較と検証のため)
   --save ファイル.n_p          使った値をパラメータファイルに保存する
   --max-points N               N点で止める (刻みが0以下のときは必須)
   --help                       この説明

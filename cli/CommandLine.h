@@ -21,6 +21,7 @@ struct SweepRequest {
     std::optional<std::string> savePath;              // --save
     std::optional<int> maxPoints;                     // --max-points
     bool flagsColumn = false;                         // --flags: CSV column of validity flags
+    bool plainBisection = false;                      // --plain-bisection: evaluate every midpoint
     std::vector<std::string> warnings;                // for stderr; not errors
 };
 

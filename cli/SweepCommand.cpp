@@ -83,6 +83,7 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
     // no thread, so the worker calls it directly.
     TerminalSweepHost host(request, out, progress.get());
     const auto worker = MakeThread<Thred>(true, host, std::make_shared<DirectInvoker>());
+    worker->SetBisectionPath(request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay);
     host.setStopRequest([&worker = *worker] { worker.Terminate(); });
     if (interrupted.load())
         worker->Terminate(); // interrupted before the start: one point is computed, none listed

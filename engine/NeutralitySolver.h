@@ -7,6 +7,7 @@ namespace mireval {
 // How one bisection ended; the point it produced is the same either way.
 struct TSolverReport {
     int steps = 0;            // bisection steps taken
+    int evaluations = 0;      // charge evaluations the search needed (steps, on the plain path)
     bool balanced = false;    // ended because the charges agreed within kNeutralityTolerance
     bool pinnedAtEv = false;  // never balanced, and the bracket's lower end never left Ev
     bool pinnedAtEc = false;  // never balanced, and the bracket's upper end never left Ec
@@ -19,7 +20,39 @@ inline constexpr Extended kNeutralityTolerance = 0.001L;
 // Finds the neutral Fermi level by bisection between Ev and Ec and returns n, p,
 // EF and Eg at the band state's temperature. Densities in cm^-3. Keeps nothing
 // between calls. When `report` is given it receives how the search ended.
+//
+// This is the plain bisection: every midpoint is evaluated.
 TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2,
     TSolverReport* report = nullptr);
+
+// How a sweep finds its Fermi levels. Both give the same bytes.
+enum class BisectionPath {
+    Replay, // find a narrow bracket first, then walk the same midpoints evaluating only those inside it
+    Plain,  // evaluate every midpoint
+};
+
+// The solver of one sweep: the same results as SolveNeutrality, point by
+// point, found faster on the replay path from the previous point's level.
+//
+// The bisection's outcome at any level depends only on which side of the
+// neutral point it lies, and every term rounds monotonically in EF. So once
+// two levels with known outcomes enclose the neutral point, every midpoint
+// outside them has a known outcome too, and only those inside need the
+// charges. The walk visits the same midpoints and ends on the same EF.
+class TNeutralitySolver {
+public:
+    explicit TNeutralitySolver(BisectionPath path = BisectionPath::Replay)
+        : m_path(path)
+    {
+    }
+
+    TSweepPoint Solve(const TBandState& band, double ND, double NA, double ND2, double NA2,
+        TSolverReport* report = nullptr);
+
+private:
+    BisectionPath m_path;
+    Extended m_previousEF = 0, m_earlierEF = 0; // the last two levels found [J]
+    int m_previousCount = 0;                     // how many of them there are
+};
 
 } // namespace mireval

@@ -23,7 +23,7 @@ namespace {
 
 } // namespace
 
-void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequested)
+void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequested, BisectionPath path)
 {
     TCarrierParams params;
     if (!convertSnapshot(host.InputTexts(), params)) {
@@ -34,6 +34,7 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
 
     SweepEnd end = SweepEnd::Completed;
     int row = 0;
+    TNeutralitySolver solver(path);
     // T advances by repeated addition, so a step a double cannot hold exactly
     // (0.1) may end just short of TEnd or just beyond it.
     for (double T = params.TStart; T <= params.TEnd; T = T + params.TStep) {
@@ -45,7 +46,7 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
         const TBandState band = EvaluateBandModel(
             T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
         TSolverReport report;
-        const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, &report);
+        const TSweepPoint point = solver.Solve(band, params.ND, params.NA, params.ND2, params.NA2, &report);
 
         host.PlotPoint(point);
         if (terminationRequested()) {

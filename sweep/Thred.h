@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NeutralitySolver.h"
 #include "sweep/SweepHost.h"
 #include "sweep/TThread.h"
 
@@ -23,6 +24,9 @@ class Thred : public TThread {
 public:
     ~Thred() override = default;
 
+    // Before the start: how the Fermi levels are found (the same points either way).
+    void SetBisectionPath(BisectionPath path) { m_path = path; }
+
 protected:
     void Execute() override;
 
@@ -33,6 +37,7 @@ private:
 
     class MainThreadHost;
     TSweepHost& m_host;
+    BisectionPath m_path = BisectionPath::Replay;
 };
 
 // Run: creates a suspended worker that releases itself at its end and starts

@@ -67,6 +67,15 @@ TEST(ReferenceSweeps, PrintEveryNumberAsTheyAlwaysDid)
     }
 }
 
+TEST(ReferenceSweeps, ThePlainBisectionPrintsTheSameBytes)
+{
+    for (const GoldenCase& c : GoldenCases()) {
+        const CommandResult plain = RunCommand(With(c.arguments, { "--format", "csv", "--plain-bisection" }));
+        EXPECT_EQ(plain.status, kExitOk) << c.name;
+        EXPECT_TRUE(plain.out == ReadFile(std::string(MIREVAL_GOLDEN_DIR) + "/" + c.name + ".csv")) << c.name;
+    }
+}
+
 TEST(ReferenceSweeps, FlagsOnlyAddALastColumn)
 {
     for (const GoldenCase& c : GoldenCases()) {

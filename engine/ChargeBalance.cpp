@@ -1,0 +1,100 @@
+#include "engine/ChargeBalance.h"
+
+#include "engine/PhysicalConstants.h"
+
+#include <cmath>
+
+namespace mireval {
+
+using namespace constants;
+
+namespace {
+
+    // A species of density 0 adds exactly +0 whatever its exponential gives,
+    // unless the exponent is not a number: only then is the exponential needed.
+    // The exponent stays extended, and overflows to +inf harmlessly.
+
+    // Ionised donors; the factor 0.5 is the donor degeneracy 2.
+    double IonisedDonors(double level, Extended EF, Extended kT, Extended density)
+    {
+        const Extended exponent = (level - EF) / kT;
+        if (density == 0 && !std::isnan(exponent))
+            return 0;
+        return static_cast<double>((1.0L - 1.0L / (0.5L * std::exp(exponent) + 1.0L)) * density);
+    }
+
+    // Ionised acceptors; the factor 4 is the acceptor degeneracy.
+    double IonisedAcceptors(double level, Extended EF, Extended kT, Extended density)
+    {
+        const Extended exponent = (level - EF) / kT;
+        if (density == 0 && !std::isnan(exponent))
+            return 0;
+        return static_cast<double>(1.0L / (4.0L * std::exp(exponent) + 1.0L) * density);
+    }
+
+} // namespace
+
+double TCharges::imbalance() const
+{
+    return static_cast<double>(std::fabs(static_cast<Extended>(negative) - positive));
+}
+
+TChargeBalance::TChargeBalance(const TBandState& band, double ND, double NA, double ND2, double NA2)
+    : m_band(band)
+    , m_kT(static_cast<Extended>(kBoltzmann) * band.T)
+    , m_donors1(ND * kPerCm3ToPerM3)
+    , m_acceptors1(NA * kPerCm3ToPerM3)
+    , m_donors2(ND2 * kPerCm3ToPerM3)
+    , m_acceptors2(NA2 * kPerCm3ToPerM3)
+    , m_electronStates(static_cast<Extended>(band.Nc) * band.Mc)
+{
+}
+
+// Free carriers: the exponents are rounded to double and the double exponential is used.
+double TChargeBalance::Holes(Extended EF) const
+{
+    const double exponent = static_cast<double>(-(EF - m_band.Ev) / m_kT);
+    return static_cast<double>(std::exp(exponent) * static_cast<Extended>(m_band.Nv));
+}
+
+double TChargeBalance::Electrons(Extended EF) const
+{
+    const double exponent = static_cast<double>(-(m_band.Ec - EF) / m_kT);
+    return static_cast<double>(std::exp(exponent) * m_electronStates);
+}
+
+void TChargeBalance::Sum(TCharges& c) const
+{
+    c.negative = static_cast<double>((static_cast<Extended>(c.n) + c.acceptors1 + c.acceptors2) * kPerM3ToPerCm3);
+    c.positive = static_cast<double>((static_cast<Extended>(c.p) + c.donors1 + c.donors2) * kPerM3ToPerCm3);
+}
+
+TCharges TChargeBalance::At(Extended EF) const
+{
+    TCharges c;
+    c.p = Holes(EF);
+    c.n = Electrons(EF);
+    c.donors1 = IonisedDonors(m_band.Ed, EF, m_kT, m_donors1);
+    c.acceptors1 = IonisedAcceptors(m_band.Ea, EF, m_kT, m_acceptors1);
+    c.donors2 = IonisedDonors(m_band.Ed2, EF, m_kT, m_donors2);
+    c.acceptors2 = IonisedAcceptors(m_band.Ea2, EF, m_kT, m_acceptors2);
+    Sum(c);
+    return c;
+}
+
+TCharges TChargeBalance::Within(Extended EF, const TCharges& below, const TCharges& above) const
+{
+    TCharges c;
+    c.p = below.p == above.p ? below.p : Holes(EF);
+    c.n = below.n == above.n ? below.n : Electrons(EF);
+    c.donors1 = below.donors1 == above.donors1 ? below.donors1 : IonisedDonors(m_band.Ed, EF, m_kT, m_donors1);
+    c.acceptors1 = below.acceptors1 == above.acceptors1 ? below.acceptors1
+                                                        : IonisedAcceptors(m_band.Ea, EF, m_kT, m_acceptors1);
+    c.donors2 = below.donors2 == above.donors2 ? below.donors2 : IonisedDonors(m_band.Ed2, EF, m_kT, m_donors2);
+    c.acceptors2 = below.acceptors2 == above.acceptors2 ? below.acceptors2
+                                                        : IonisedAcceptors(m_band.Ea2, EF, m_kT, m_acceptors2);
+    Sum(c);
+    return c;
+}
+
+} // namespace mireval

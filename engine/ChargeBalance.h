@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/CarrierTypes.h"
+
+namespace mireval {
+
+// The charges at one trial Fermi level.
+struct TCharges {
+    double n = 0, p = 0;   // free carriers [m^-3]
+    double donors1 = 0, acceptors1 = 0, donors2 = 0, acceptors2 = 0; // ionised [m^-3]
+    double negative = 0;   // n + NA- + NA2- [cm^-3]
+    double positive = 0;   // p + ND+ + ND2+ [cm^-3]
+
+    // The level is at or above the neutral point (a NaN counts as below).
+    bool tooHigh() const { return negative >= positive; }
+    // |negative − positive| [cm^-3], as the bisection compares it with the tolerance.
+    double imbalance() const;
+};
+
+// The neutrality condition of one band state and four impurity densities:
+// every term at a trial level EF, in the precision and order the model fixes.
+// Every operation rounds monotonically, so for a fixed state the negative
+// charge never falls and the positive charge never rises as EF goes up.
+class TChargeBalance {
+public:
+    TChargeBalance(const TBandState& band, double ND, double NA, double ND2, double NA2);
+
+    TCharges At(Extended EF) const; // EF in joules above Ev
+
+    // The same charges at a level strictly between two levels evaluated
+    // before. Each term is monotone in EF, so a term that came out the same at
+    // both levels has that value in between too, and is not computed again.
+    TCharges Within(Extended EF, const TCharges& below, const TCharges& above) const;
+
+    const TBandState& band() const { return m_band; }
+    Extended kT() const { return m_kT; }
+
+private:
+    double Holes(Extended EF) const;
+    double Electrons(Extended EF) const;
+    void Sum(TCharges& c) const;
+
+    const TBandState& m_band;
+    Extended m_kT;
+    Extended m_donors1, m_acceptors1, m_donors2, m_acceptors2; // [m^-3]
+    Extended m_electronStates;                                 // Nc × Mc [m^-3]
+};
+
+} // namespace mireval
