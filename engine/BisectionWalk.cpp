@@ -133,14 +133,20 @@ std::optional<TBisectionEnd> ReplayBisection(const TChargeBalance& balance, TKno
 
         walk.EF = middle;
         ++walk.steps;
-        bool tooHigh;
-        if (walk.EF <= below) {
-            tooHigh = false;
+        if (walk.EF <= below || walk.EF >= above) { // not for a NaN: that one is evaluated
+            // Decided by a known level; written without a branch on the side,
+            // which is as good as random and would be mispredicted half the time.
+            const bool tooHigh = walk.EF >= above;
             lastEvaluated = false;
-        } else if (walk.EF >= above) {
-            tooHigh = true;
-            lastEvaluated = false;
-        } else {
+            walk.lo = tooHigh ? walk.lo : walk.EF;
+            walk.hi = tooHigh ? walk.EF : walk.hi;
+            middle = (walk.lo + walk.hi) * 0.5L;
+            if (middle == walk.lo || middle == walk.hi)
+                break;
+            continue;
+        }
+        bool tooHigh = false;
+        {
             // Inside the known bracket: only this midpoint's charges can tell.
             walk.charges = known.haveLow && known.haveHigh ? balance.Within(walk.EF, known.atLow, known.atHigh)
                                                            : balance.At(walk.EF);

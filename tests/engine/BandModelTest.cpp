@@ -3,7 +3,9 @@
 #include "engine/PhysicalConstants.h"
 #include "support/Digits.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace mireval {
 namespace {
@@ -120,6 +122,36 @@ TEST(FirstGaplessTemperature, FindsWhereTheGapCloses)
         EXPECT_FALSE(EvaluateBandModel(*found, c.host, 0, 0, 0, 0).Eg > 0) << c.name;
         if (*found > c.from) {
             EXPECT_GT(EvaluateBandModel(*found * (1 - 1e-5), c.host, 0, 0, 0, 0).Eg, 0) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace mireval
+
+namespace mireval {
+namespace {
+
+// The effective densities of states take x·√x for the extended power where
+// that cannot change the double they are rounded to: compare with the power
+// itself over arguments far beyond any temperature and mass the program sees.
+TEST(EffectiveDensityOfStates, EqualsTheExtendedPowerBitForBit)
+{
+    std::mt19937_64 random(1500);
+    std::uniform_real_distribution<double> exponent(-3, 8);
+    std::uniform_real_distribution<double> mass(0.01, 10);
+    for (int i = 0; i < 300000; ++i) {
+        THostParams host = HostTable[0];
+        host.MeRatio = mass(random);
+        host.MhRatio = mass(random);
+        const double T = std::pow(10.0, exponent(random));
+        const TBandState band = EvaluateBandModel(T, host, 0, 0, 0, 0);
+        for (const auto& [ratio, value] : { std::pair { host.MeRatio, band.Nc }, std::pair { host.MhRatio, band.Nv } }) {
+            const long double h = constants::kPlanck;
+            const double argument = static_cast<double>(static_cast<long double>(constants::kTwoPi) * ratio
+                * constants::kElectronMass * constants::kBoltzmann * T / (h * h));
+            const double expected = static_cast<double>(2.0L * std::pow(static_cast<long double>(argument), 1.5L));
+            ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << "T=" << T << " ratio=" << ratio;
         }
     }
 }

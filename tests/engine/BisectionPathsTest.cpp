@@ -141,6 +141,9 @@ TEST(BisectionPaths, EdgeCasesMatchAndTheWorstCaseIsCheap)
         { "1 K: exponents beyond the extended range", HostTable[0], 1, { 1e16, 45, 1e15, 45 } },
         { "an infinite density", HostTable[0], 300, { HUGE_VAL, 45 } },
         { "Ge, four species", HostTable[1], 77, { 1e15, 9.6, 5e14, 11, 3e14, 12, 2e14, 10 } },
+        { "the Varshni pole: no gap at all", { 1.17, 4.73, -300, 0.33, 0.55, 6 }, 300, { 1e16, 45 } },
+        { "no number for the gap", { 1.17, 0, -300, 0.33, 0.55, 6 }, 300, { 1e16, 45 } },
+        { "a negative gap", { -0.5, 0, 100, 0.33, 0.55, 6 }, 300, { 1e16, 45 } },
     };
     for (const Case& c : cases) {
         const TBandState band = EvaluateBandModel(c.T, c.host, c.doping.dED, c.doping.dEA, c.doping.dED2, c.doping.dEA2);
