@@ -127,7 +127,7 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
             value = argument.substr(equals + 1);
         } else {
             const bool known = name == "--sample" || name == "--mode" || name == "--format"
-                || name == "--save" || name == "--max-points"
+                || name == "--save" || name == "--max-points" || name == "--jobs"
                 || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
             if (!known)
                 return failure("不明なオプションです: " + inQuotes(argument));
@@ -158,6 +158,11 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
             if (value.empty())
                 return failure("--save: ファイル名がありません");
             request.savePath = value;
+        } else if (name == "--jobs") {
+            const auto jobs = positiveInteger(value);
+            if (!jobs || *jobs > 256)
+                return failure("--jobs: " + inQuotes(value) + " は1から256の整数ではありません");
+            request.jobs = *jobs;
         } else if (name == "--max-points") {
             request.maxPoints = positiveInteger(value);
             if (!request.maxPoints)
@@ -277,6 +282,8 @@ std::string UsageText()
                                    電荷中性が解けていない
                                  tolerance  n + p が収束の許容誤差 0.001 cm^-3
                                    に比べて小さく、EF が不正確
+  --jobs N                     N個のスレッドで計算する (既定: CPU のコア数)
+                               出力は --jobs 1 と同じ
   --plain-bisection            すべての中点で電荷を計算する二分法を使う
                                (遅いが結果は同じ。比較と検証のため)
   --save ファイル.n_p          使った値をパラメータファイルに保存する

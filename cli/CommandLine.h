@@ -22,6 +22,7 @@ struct SweepRequest {
     std::optional<int> maxPoints;                     // --max-points
     bool flagsColumn = false;                         // --flags: CSV column of validity flags
     bool plainBisection = false;                      // --plain-bisection: evaluate every midpoint
+    int jobs = 0;                                     // --jobs; 0: one per core
     std::vector<std::string> warnings;                // for stderr; not errors
 };
 

@@ -5,11 +5,13 @@
 #include "cli/TerminalSweepHost.h"
 #include "engine/HostTables.h"
 #include "paramfile/ParamFileIo.h"
+#include "sweep/SweepLoop.h"
 #include "sweep/Thred.h"
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace mireval {
@@ -83,7 +85,10 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
     // no thread, so the worker calls it directly.
     TerminalSweepHost host(request, out, progress.get());
     const auto worker = MakeThread<Thred>(true, host, std::make_shared<DirectInvoker>());
-    worker->SetBisectionPath(request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay);
+    TSweepOptions options;
+    options.path = request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay;
+    options.jobs = request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    worker->SetSweepOptions(options);
     host.setStopRequest([&worker = *worker] { worker.Terminate(); });
     if (interrupted.load())
         worker->Terminate(); // interrupted before the start: one point is computed, none listed

@@ -4,6 +4,9 @@
 #include "engine/NeutralitySolver.h"
 #include "engine/TypedNumber.h"
 #include "sweep/ConductionVerdict.h"
+#include "sweep/PointsAhead.h"
+
+#include <optional>
 
 namespace mireval {
 
@@ -23,7 +26,7 @@ namespace {
 
 } // namespace
 
-void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequested, BisectionPath path)
+void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequested, const TSweepOptions& options)
 {
     TCarrierParams params;
     if (!convertSnapshot(host.InputTexts(), params)) {
@@ -34,7 +37,10 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
 
     SweepEnd end = SweepEnd::Completed;
     int row = 0;
-    TNeutralitySolver solver(path);
+    TNeutralitySolver solver(options.path);
+    std::optional<TPointsAhead> ahead;
+    if (options.jobs > 1)
+        ahead.emplace(params, options.path, options.jobs);
     // T advances by repeated addition, so a step a double cannot hold exactly
     // (0.1) may end just short of TEnd or just beyond it.
     for (double T = params.TStart; T <= params.TEnd; T = T + params.TStep) {
@@ -43,10 +49,11 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
             break;
         }
         ApplyHostRow(host.SampleIndex(), params.Host);
-        const TBandState band = EvaluateBandModel(
-            T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
         TSolverReport report;
-        const TSweepPoint point = solver.Solve(band, params.ND, params.NA, params.ND2, params.NA2, &report);
+        const TSweepPoint point = ahead ? ahead->Solve(T, params.Host, report)
+                                        : solver.Solve(EvaluateBandModel(T, params.Host, params.dED, params.dEA,
+                                                           params.dED2, params.dEA2),
+                                            params.ND, params.NA, params.ND2, params.NA2, &report);
 
         host.PlotPoint(point);
         if (terminationRequested()) {

@@ -10,8 +10,16 @@ namespace mireval {
 // One whole sweep: snapshot, clear, then for T = TStart, TStart + TStep, …
 // while T <= TEnd: host row, band model, neutral Fermi level, plot, list,
 // verdict; finally RunFinished. `terminationRequested` is asked once per point,
-// right after the point is plotted. Both bisection paths give the same points.
+// right after the point is plotted.
+//
+// How the points are found changes none of them: either bisection path, and
+// any number of jobs (points solved ahead in blocks on that many threads and
+// still shown one by one, in order).
+struct TSweepOptions {
+    BisectionPath path = BisectionPath::Replay;
+    int jobs = 1;
+};
 void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequested,
-    BisectionPath path = BisectionPath::Replay);
+    const TSweepOptions& options = {});
 
 } // namespace mireval

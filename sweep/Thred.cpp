@@ -72,7 +72,7 @@ Thred::Thred(bool createSuspended, TSweepHost& host, std::shared_ptr<MainThreadI
 void Thred::Execute()
 {
     MainThreadHost host(*this);
-    ExecuteSweep(host, [&host] { return host.stopSeenAtPlot(); }, m_path);
+    ExecuteSweep(host, [&host] { return host.stopSeenAtPlot(); }, m_options);
 }
 
 std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepHost& host,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/NeutralitySolver.h"
+#include "sweep/SweepLoop.h"
 #include "sweep/SweepHost.h"
 #include "sweep/TThread.h"
 
@@ -25,7 +25,7 @@ public:
     ~Thred() override = default;
 
     // Before the start: how the Fermi levels are found (the same points either way).
-    void SetBisectionPath(BisectionPath path) { m_path = path; }
+    void SetSweepOptions(const TSweepOptions& options) { m_options = options; }
 
 protected:
     void Execute() override;
@@ -37,7 +37,7 @@ private:
 
     class MainThreadHost;
     TSweepHost& m_host;
-    BisectionPath m_path = BisectionPath::Replay;
+    TSweepOptions m_options;
 };
 
 // Run: creates a suspended worker that releases itself at its end and starts

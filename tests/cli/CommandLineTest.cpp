@@ -50,6 +50,8 @@ TEST(ParseCommandLine, RefusesBadInputWithALineNamingTheCulprit)
         { { "--sample", "Si", "--TStart", "3000", "--TEnd", "4000", "--TStep", "-1", "--max-points", "5" },
             { "Eg(T)", "2998.27" } },
         { { "--sample", "Si", "--flags" }, { "--flags", "csv" } },
+        { { "--sample", "Si", "--jobs", "0" }, { "--jobs", "'0'" } },
+        { { "--sample", "Si", "--jobs", "many" }, { "--jobs", "'many'" } },
     };
     for (const Case& c : cases) {
         const CommandLineOutcome outcome = ParseCommandLine(c.arguments);

@@ -67,12 +67,20 @@ TEST(ReferenceSweeps, PrintEveryNumberAsTheyAlwaysDid)
     }
 }
 
-TEST(ReferenceSweeps, ThePlainBisectionPrintsTheSameBytes)
+// How the points are found changes no byte: the plain path, one thread, three.
+TEST(ReferenceSweeps, EveryWayOfSolvingPrintsTheSameBytes)
 {
-    for (const GoldenCase& c : GoldenCases()) {
-        const CommandResult plain = RunCommand(With(c.arguments, { "--format", "csv", "--plain-bisection" }));
-        EXPECT_EQ(plain.status, kExitOk) << c.name;
-        EXPECT_TRUE(plain.out == ReadFile(std::string(MIREVAL_GOLDEN_DIR) + "/" + c.name + ".csv")) << c.name;
+    const std::vector<std::vector<std::string>> ways { { "--plain-bisection" }, { "--jobs", "1" }, { "--jobs", "3" },
+        { "--jobs", "2", "--plain-bisection" } };
+    for (const auto& way : ways) {
+        for (const GoldenCase& c : GoldenCases()) {
+            std::vector<std::string> arguments = With(c.arguments, { "--format", "csv" });
+            arguments.insert(arguments.end(), way.begin(), way.end());
+            const CommandResult run = RunCommand(arguments);
+            EXPECT_EQ(run.status, kExitOk) << c.name << " " << way[0];
+            EXPECT_TRUE(run.out == ReadFile(std::string(MIREVAL_GOLDEN_DIR) + "/" + c.name + ".csv"))
+                << c.name << " " << way[0];
+        }
     }
 }
 

@@ -202,3 +202,48 @@ TEST(ExecuteSweep, VerdictUsesTheModeReadAfterEachPoint)
 
 } // namespace
 } // namespace mireval
+
+namespace mireval {
+namespace {
+
+// Points solved ahead on several threads reach the host exactly as a single
+// thread finds them, one by one: the same calls in the same order, the same
+// bits, and a sample changed mid-sweep still applies from the next point.
+TEST(ExecuteSweepInBlocks, GivesWhatOneThreadGives)
+{
+    struct Case {
+        const char* name;
+        InputSnapshot snapshot;
+        std::function<int(int)> sample;
+        std::function<bool(const RecordingHost&)> stop;
+    };
+    const auto never = [](const RecordingHost&) { return false; };
+    const Case cases[] = {
+        { "a long fine sweep", SiliconDonorSnapshot("10", "400", "0.3"), [](int) { return 0; }, never },
+        { "the sample changes at point 700", SiliconDonorSnapshot("10", "400", "0.3"),
+            [](int call) { return call < 700 ? 0 : 1; }, never },
+        { "down to 0 K", SiliconDonorSnapshot("30", "400", "-0.01"), [](int) { return 1; },
+            [](const RecordingHost& host) { return host.plotted.size() >= 5000; } },
+        { "stopped after 1,500 points", SiliconDonorSnapshot("10", "1000", "0.01"), [](int) { return 0; },
+            [](const RecordingHost& host) { return host.plotted.size() >= 1500; } },
+        { "a single point", SiliconDonorSnapshot("300", "300", "1"), [](int) { return 0; }, never },
+    };
+    for (const Case& c : cases) {
+        RecordingHost single, blocks;
+        single.snapshot = blocks.snapshot = c.snapshot;
+        single.sampleIndex = blocks.sampleIndex = c.sample;
+        ExecuteSweep(single, [&] { return c.stop(single); });
+        ExecuteSweep(blocks, [&] { return c.stop(blocks); }, { BisectionPath::Replay, 3 });
+        EXPECT_EQ(blocks.calls, single.calls) << c.name;
+        ASSERT_EQ(blocks.listed.size(), single.listed.size()) << c.name;
+        for (std::size_t i = 0; i < single.listed.size(); ++i) {
+            ExpectSamePoint(blocks.listed[i].point, single.listed[i].point, std::string(c.name) + " " + std::to_string(i));
+            EXPECT_EQ(blocks.listed[i].flags, single.listed[i].flags) << c.name;
+        }
+        EXPECT_EQ(blocks.verdicts, single.verdicts) << c.name;
+        EXPECT_EQ(blocks.finished, single.finished) << c.name;
+    }
+}
+
+} // namespace
+} // namespace mireval
