@@ -1,22 +1,31 @@
-// A 99,001-point sweep (Si, ND = 1e16 cm^-3, dED = 45 meV, 10 K to 1000 K by
-// 0.01 K) in the real window, against mireval-sweep on the same input in the
-// same run. Prints the times, the longest the event loop went unanswered,
-// and the memory the window kept per point.
-// Run offscreen (QT_QPA_PLATFORM=offscreen) or under Xvfb.
+// The 99,001-point sweep (Si, ND = 1e16 cm^-3, dED = 45 meV, 10 K to 1000 K by
+// 0.01 K) in the real window, against mireval-sweep --jobs 1 on the same
+// input in the same run. Prints wall and CPU time of both, the longest the
+// event loop went unanswered, the memory kept per point, and the CPU the
+// idle window uses over 5 s.
+//
+// Usage: mireval_window_bench [--page chart|grid] [--hog]
+//   --page  the page on show during the sweep (default chart: the n chart)
+//   --hog   another process keeps one core busy meanwhile (ended with the bench)
+// Run offscreen (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
 #include "cli/SweepCommand.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
-#include "support/EventLoopWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <qcustomplot.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace mireval;
@@ -43,17 +52,63 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-double headlessSeconds()
+// CPU time of the whole process, every thread [s].
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Cost {
+    double wall = 0, cpu = 0;
+};
+
+Cost headless()
 {
     std::FILE* devNull = std::fopen("/dev/null", "w");
     const std::atomic<bool> interrupted { false };
+    const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     RunSweepCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "10", "--TEnd", "1000",
-                        "--TStep", "0.01" },
+                        "--TStep", "0.01", "--format", "csv", "--jobs", "1" },
         devNull, devNull, interrupted);
     std::fclose(devNull);
-    return clock.nsecsElapsed() / 1e9;
+    return { static_cast<double>(clock.nsecsElapsed()) / 1e9, processCpuSeconds() - cpuBefore };
+}
+
+// Runs the event loop until `done()`, looking every 50 ms: the bench itself
+// adds no more than that to the window's wake-ups.
+template <typename Predicate>
+void RunUntil(Predicate done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(50);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    look.start();
+    if (!done())
+        loop.exec();
+}
+
+// Another process that keeps one core busy for at most a minute.
+pid_t startHog()
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(60);
+        volatile unsigned long spin = 0;
+        for (;;)
+            spin = spin + 1;
+    }
+    return pid;
 }
 
 } // namespace
@@ -61,12 +116,28 @@ double headlessSeconds()
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    bool gridPage = false, hog = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--hog") == 0)
+            hog = true;
+        if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc)
+            gridPage = std::strcmp(argv[++i], "grid") == 0;
+    }
     InstallFontSubstitutes();
     AnswerOk messages;
     TForm1 form(messages);
     form.show();
-    form.PageControl1->setCurrentIndex(0); // a chart on show, repainting as points arrive
-    QTest::qWait(200);
+    form.PageControl1->setCurrentIndex(gridPage ? 4 : 0);
+    QTest::qWait(300);
+
+    // Idle: the window alone for 5 s.
+    const double idleBefore = processCpuSeconds();
+    {
+        QEventLoop idle;
+        QTimer::singleShot(5000, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    const double idleCpu = processCpuSeconds() - idleBefore;
 
     const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
     const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
@@ -78,7 +149,8 @@ int main(int argc, char** argv)
     form.Edit2->setText("45");
     form.Edit7->setText("0.01");
 
-    const double headless = headlessSeconds();
+    const pid_t hogPid = hog ? startHog() : 0;
+    const Cost terminal = headless();
 
     // The event loop's responsiveness: a 10 ms timer, and the longest gap between its ticks.
     QElapsedTimer sinceTick;
@@ -91,22 +163,33 @@ int main(int argc, char** argv)
     });
 
     const long before = residentBytes();
+    const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     sinceTick.start();
     probe.start();
     form.Button1->click();
-    const bool finished = RunEventLoopUntil([&] { return form.Button1->isEnabled(); }, 600000);
-    const double window = clock.nsecsElapsed() / 1e9;
+    RunUntil([&] { return form.Button1->isEnabled(); }, 600000);
+    const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const double cpu = processCpuSeconds() - cpuBefore;
     probe.stop();
     const long after = residentBytes();
+    if (hogPid > 0) {
+        kill(hogPid, SIGKILL);
+        waitpid(hogPid, nullptr, 0);
+    }
 
     const int points = form.Series1->dataCount();
-    std::printf("window sweep:       %s, %d points, %d table rows, %.2f s\n", finished ? "finished" : "TIMED OUT",
-        points, form.StringGrid1->RowCount() - 1, window);
-    std::printf("mireval-sweep:      %.2f s  (window / headless = %.2f)\n", headless, window / headless);
-    std::printf("event loop:         longest gap between 10 ms ticks %.1f ms\n", longestGapNs / 1e6);
-    std::printf("memory:             %.1f MB more resident, %.0f bytes per point\n", (after - before) / 1e6,
-        points ? double(after - before) / points : 0.0);
+    const bool finished = form.Button1->isEnabled() && form.StringGrid1->RowCount() == 99002;
+    std::printf("setting:        %s, %s page, %s\n", qPrintable(QGuiApplication::platformName()),
+        gridPage ? "grid" : "chart", hog ? "one core kept busy by another process" : "idle machine");
+    std::printf("window sweep:   %s, %d points, %d rows; wall %.2f s, CPU %.2f s\n",
+        finished ? "finished" : "NOT FINISHED", points, form.StringGrid1->RowCount() - 1, wall, cpu);
+    std::printf("mireval-sweep:  --jobs 1: wall %.2f s, CPU %.2f s\n", terminal.wall, terminal.cpu);
+    std::printf("ratio:          wall %.2fx, CPU %.2fx\n", wall / terminal.wall, cpu / terminal.cpu);
+    std::printf("event loop:     longest gap between 10 ms ticks %.1f ms\n", static_cast<double>(longestGapNs) / 1e6);
+    std::printf("memory:         %.1f MB more resident, %.0f bytes per point\n",
+        static_cast<double>(after - before) / 1e6, points ? double(after - before) / points : 0.0);
+    std::printf("idle window:    CPU %.3f s over 5 s (%.2f %%)\n", idleCpu, idleCpu / 5 * 100);
     return finished ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "sweep/PointValidity.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace mireval {
@@ -21,6 +22,14 @@ enum class SweepEnd {
     Terminated,             // a termination request was seen after a point
     InvalidInput,           // an input text did not convert; nothing was computed
     NonPositiveTemperature, // T reached 0 K or below, where the model is undefined
+};
+
+// Where a sweep goes on from when points it had computed ahead were thrown
+// away before anyone saw them (another sample was chosen meanwhile).
+struct TSweepRestart {
+    int row = 0;      // the table row of the first point to compute again
+    double T = 0;     // its temperature
+    THostParams host; // the host values to compute it with
 };
 
 // What a sweep needs from whoever shows it: the main window, the terminal, a test.
@@ -46,6 +55,13 @@ public:
     virtual void ShowVerdict(const std::string& text) = 0;
     // Once, when the run ends (not when a paused sweep is discarded).
     virtual void RunFinished(SweepEnd end) = 0;
+
+    // A host that shows points later than they are computed may throw some
+    // away. Before every point: where to go on from, if it did.
+    virtual std::optional<TSweepRestart> RestartPoint() { return std::nullopt; }
+    // After the last point, before RunFinished: waits until every point is
+    // shown, or says where to go on from.
+    virtual std::optional<TSweepRestart> AwaitShown() { return std::nullopt; }
 };
 
 } // namespace mireval

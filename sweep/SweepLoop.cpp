@@ -41,11 +41,28 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
     std::optional<TPointsAhead> ahead;
     if (options.jobs > 1)
         ahead.emplace(params, options.path, options.jobs);
+    const auto restartAt = [&](const TSweepRestart& restart) {
+        row = restart.row - 1;
+        params.Host = restart.host;
+        return restart.T;
+    };
+
     // T advances by repeated addition, so a step a double cannot hold exactly
     // (0.1) may end just short of TEnd or just beyond it.
-    for (double T = params.TStart; T <= params.TEnd; T = T + params.TStep) {
-        if (!(T > 0)) { // the band model divides by kT and takes T^1.5
-            end = SweepEnd::NonPositiveTemperature;
+    double T = params.TStart;
+    for (;;) {
+        if (const auto restart = host.RestartPoint())
+            T = restartAt(*restart);
+        // The end: past TEnd, or at 0 K or below, where the band model divides
+        // by kT and takes T^1.5. Points still to be shown may yet be recomputed.
+        if (!(T <= params.TEnd) || !(T > 0)) {
+            if (const auto restart = host.AwaitShown()) {
+                T = restartAt(*restart);
+                continue;
+            }
+            end = terminationRequested() ? SweepEnd::Terminated
+                : !(T <= params.TEnd)    ? SweepEnd::Completed
+                                         : SweepEnd::NonPositiveTemperature;
             break;
         }
         ApplyHostRow(host.SampleIndex(), params.Host);
@@ -67,6 +84,7 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
         if (const auto verdict
             = ConductionVerdict(point.n, point.p, mode, params.ND, params.NA, params.ND2, params.NA2))
             host.ShowVerdict(std::string(*verdict));
+        T = T + params.TStep;
     }
     host.RunFinished(end);
 }

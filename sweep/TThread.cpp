@@ -1,7 +1,6 @@
 #include "sweep/TThread.h"
 
 #include <exception>
-#include <immintrin.h>
 #include <utility>
 
 namespace mireval {
@@ -33,13 +32,10 @@ struct TThread::HandOver {
 
     bool settled() const { return done.load() || abandoned.load(); }
 
-    // The main thread usually answers within microseconds; spinning that long
-    // is far cheaper than being put to sleep and woken for every point.
+    // Only the snapshot and the clearing go through here, twice a run: the
+    // thread sleeps until the main thread has run the call.
     void waitSettled()
     {
-        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-        while (!settled() && std::chrono::steady_clock::now() < spinUntil)
-            _mm_pause();
         std::unique_lock lock(mutex);
         finished.wait(lock, [this] { return settled(); });
     }
@@ -66,17 +62,42 @@ TThread::~TThread()
 
 void TThread::Resume()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_discarded)
-        return;
-    m_suspended = false;
-    if (!m_started) {
-        m_started = true;
-        std::shared_ptr<TThread> self = m_freeOnTerminate ? shared_from_this() : nullptr;
-        m_thread = std::thread([this, self = std::move(self)]() mutable { run(std::move(self)); });
-        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_discarded)
+            return;
+        m_suspended = false;
+        if (!m_started) {
+            m_started = true;
+            std::shared_ptr<TThread> self = m_freeOnTerminate ? shared_from_this() : nullptr;
+            m_thread = std::thread([this, self = std::move(self)]() mutable { run(std::move(self)); });
+            return;
+        }
+    }
+    Resumed();
+    Wake();
+}
+
+void TThread::Terminate()
+{
+    m_terminated.store(true);
+    Wake();
+}
+
+void TThread::Wake()
+{
+    {
+        std::lock_guard lock(m_mutex); // so that a waiter between its check and its sleep is not missed
     }
     m_wake.notify_all();
+}
+
+void TThread::WaitUntil(const std::function<bool()>& ready)
+{
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [&] { return m_discarded || ready(); });
+    if (m_discarded)
+        throw DiscardedRun {};
 }
 
 void TThread::Suspend()

@@ -41,7 +41,7 @@ public:
     bool Suspended() const { return m_suspended.load(); }
 
     // Asks the run to end; thread-safe, never waits.
-    void Terminate() { m_terminated.store(true); }
+    void Terminate();
     bool Terminated() const { return m_terminated.load(); }
 
     // Terminates and cuts the thread off at once (see above), wherever it is
@@ -79,6 +79,21 @@ protected:
     void Post(std::function<void()> call);
     // Holds the thread while it is suspended; unwinds a discarded one.
     void CheckPoint();
+    // Sends the posts held so far to the main thread now.
+    void FlushPosts() { flushPosts(); }
+    // Blocks the thread until `ready()` holds, re-checked whenever Wake is
+    // called (and at Resume, Terminate and Discard); unwinds a discarded one.
+    // `ready` runs under the thread's lock: it may only read atomics.
+    void WaitUntil(const std::function<bool()>& ready);
+
+public:
+    // Has a thread blocked in WaitUntil look at its condition again.
+    void Wake();
+
+protected:
+    // Called on the resuming thread (the main thread) when a started thread
+    // is continued, after it is marked running.
+    virtual void Resumed() { }
 
 private:
     template <typename T, typename... Args>

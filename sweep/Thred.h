@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sweep/SweepLoop.h"
 #include "sweep/SweepHost.h"
+#include "sweep/SweepLoop.h"
 #include "sweep/TThread.h"
 
 #include <memory>
@@ -11,24 +11,36 @@ namespace mireval {
 // The sweep worker: runs one sweep (ExecuteSweep) on its own thread against a
 // host that lives on the main thread.
 //
-// Every host operation is handed to the main thread except SampleIndex and
-// CurrentDopingMode, which the host must answer from any thread (it keeps
-// them current as the selections change). ClearResults, PlotPoint and the
-// snapshot are synchronous; ListPoint, ShowVerdict and RunFinished are
-// queued behind them with copies of their arguments.
+// The worker runs ahead of what is shown. It sends its points to the main
+// thread in batches, at most kPointsInFlight of them unshown at a time, and
+// sleeps while that many wait; the main thread shows them one by one, each
+// plotted before it is listed, and judges each as it shows it:
+// - nothing is shown once Stop has come (the table holds exactly the points
+//   plotted before it) or while the worker is paused (Pause holds what is
+//   waiting, Resume shows it);
+// - the verdict uses the doping mode of the moment the point is shown;
+// - a point computed with other host values than the sample now chosen
+//   calls for is thrown away with everything after it, and the worker goes
+//   back and computes them again.
+// So the window shows what a worker waiting for every point to be drawn
+// would show, without a thread round trip per point.
 //
-// The termination request is read on the main thread as each point is
-// plotted, so the table ends up with exactly the points plotted before Stop:
-// the one point a stopping sweep may still plot is never listed.
+// SampleIndex and CurrentDopingMode must be answerable from any thread (the
+// window keeps them in atomics). The snapshot and ClearResults are
+// synchronous; RunFinished follows the last point shown.
 class Thred : public TThread {
 public:
-    ~Thred() override = default;
+    ~Thred() override;
 
     // Before the start: how the Fermi levels are found (the same points either way).
     void SetSweepOptions(const TSweepOptions& options) { m_options = options; }
 
+    static constexpr int kPointsPerBatch = 128;
+    static constexpr int kPointsInFlight = 8192;
+
 protected:
     void Execute() override;
+    void Resumed() override;
 
 private:
     template <typename T, typename... Args>
@@ -36,8 +48,11 @@ private:
     Thred(bool createSuspended, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread);
 
     class MainThreadHost;
+    struct Presentation;
     TSweepHost& m_host;
     TSweepOptions m_options;
+    std::shared_ptr<MainThreadInvoker> m_mainThread;
+    std::shared_ptr<Presentation> m_presentation;
 };
 
 // Run: creates a suspended worker that releases itself at its end and starts

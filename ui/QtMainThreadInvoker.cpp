@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
-#include <immintrin.h>
 #include <mutex>
 
 namespace mireval {
@@ -14,9 +13,7 @@ namespace {
     using Clock = std::chrono::steady_clock;
 
     // How long one drain may keep the event loop from its other work.
-    constexpr auto kDrainSlice = std::chrono::milliseconds(4);
-    // How long an idle drain watches for the next call before it sleeps.
-    constexpr auto kWatchForNext = std::chrono::microseconds(100);
+    constexpr auto kDrainSlice = std::chrono::milliseconds(8);
 
 } // namespace
 
@@ -93,23 +90,12 @@ void QtMainThreadInvoker::drain(const std::shared_ptr<Queue>& queue)
         queue->drainScheduled = false;
     }
     const Clock::time_point sliceEnd = Clock::now() + kDrainSlice;
-    bool ranOne = false;
-    for (;;) {
-        if (std::function<void()> task = queue->take(queue)) {
-            task();
-            ranOne = true;
-            if (Clock::now() >= sliceEnd)
-                return; // a drain is scheduled for whatever is left
-            continue;
-        }
-        if (!ranOne)
-            return;
-        const Clock::time_point watchEnd = Clock::now() + kWatchForNext;
-        while (queue->size.load() == 0 && Clock::now() < watchEnd)
-            _mm_pause();
-        if (queue->size.load() == 0)
-            return; // a later call schedules its own drain
+    while (std::function<void()> task = queue->take(queue)) {
+        task();
+        if (Clock::now() >= sliceEnd)
+            return; // a drain is scheduled for whatever is left
     }
+    // Empty: the next call schedules its own drain, and the loop sleeps till then.
 }
 
 } // namespace mireval

@@ -10,11 +10,9 @@ namespace mireval {
 // Hands a worker's calls to Qt's event loop, in order. The calls run in the
 // context of `receiver`; once it is gone, calls still queued are dropped.
 //
-// A sweep hands over a point every few tens of microseconds and waits for
-// each. Waking the sleeping event loop for every one costs more than the
-// point itself, so the loop, having run a call, briefly watches for the next
-// one before it goes back to sleep. It returns to its other work (painting,
-// input, timers) at least every few milliseconds.
+// A drain runs the calls waiting, then lets the event loop paint and take
+// input at least every few milliseconds; with nothing waiting it sleeps. A
+// sweep sends its points in batches, so a wake-up serves many points.
 class QtMainThreadInvoker : public MainThreadInvoker {
 public:
     explicit QtMainThreadInvoker(QObject* receiver);

@@ -1,6 +1,13 @@
-// Random Run, Pause, Resume and Stop clicks against real sweep workers, checked
-// for what the window relies on: consecutive rows, no stale point in a newer
-// run, RunFinished exactly when due, and no deadlock.
+// Random Run, Pause, Resume and Stop clicks and sample and mode choices against
+// real sweep workers, checked for what the window relies on: consecutive rows,
+// no stale point in a newer run, nothing shown after Stop or during a pause,
+// every point shown computed with the sample chosen when it is shown and
+// judged with the mode of that moment, RunFinished exactly when due, and no
+// deadlock.
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/PhysicalConstants.h"
+#include "sweep/ConductionVerdict.h"
 #include "sweep/TaskQueue.h"
 #include "sweep/Thred.h"
 
@@ -88,6 +95,10 @@ public:
             clickResume();
         }
     }
+    // Choosing a sample or a doping mode, allowed at any time.
+    void chooseSample(int sample) { m_sample = sample; }
+    void chooseMode(int mode) { m_mode = mode; }
+
     void clickResume()
     {
         m_worker->Resume();
@@ -117,11 +128,15 @@ public:
             '.' };
     }
     void ClearResults() override { }
-    int SampleIndex() override { return 0; }
+    int SampleIndex() override { return m_sample.load(); }
     void PlotPoint(const TSweepPoint& point) override
     {
         RunRecord& run = current("PlotPoint");
         EXPECT_EQ(point.T, run.TStart + run.plotted) << "stale or skipped point in run " << runs.size();
+        // Computed with the sample chosen as it is shown (the band gap tells the host).
+        const TBandState band = EvaluateBandModel(point.T, HostTable[static_cast<std::size_t>(m_sample.load())], 45, 0, 0, 0);
+        EXPECT_EQ(point.Eg, static_cast<double>(band.Eg * constants::kJoulesToElectronvolts))
+            << "a point of the sample chosen before it was shown, in run " << runs.size();
         ++run.plotted;
     }
     void ListPoint(int row, const TSweepPoint& point, double, PointFlags) override
@@ -129,10 +144,17 @@ public:
         RunRecord& run = current("ListPoint");
         EXPECT_EQ(row, run.listed + 1) << "rows not consecutive in run " << runs.size();
         EXPECT_EQ(point.T, run.TStart + run.listed) << "stale or skipped row in run " << runs.size();
+        m_lastListed = point;
         ++run.listed;
     }
-    int CurrentDopingMode() override { return 0; }
-    void ShowVerdict(const std::string&) override { current("ShowVerdict"); }
+    int CurrentDopingMode() override { return m_mode.load(); }
+    void ShowVerdict(const std::string& text) override
+    {
+        current("ShowVerdict");
+        // Judged with the doping mode of the moment the point is shown.
+        EXPECT_EQ(std::optional<std::string_view>(text),
+            ConductionVerdict(m_lastListed.n, m_lastListed.p, m_mode.load(), 1e16, 0, 0, 0));
+    }
     void RunFinished(SweepEnd) override
     {
         ++current("RunFinished").finished;
@@ -155,13 +177,15 @@ private:
         RunRecord& run = runs.back();
         EXPECT_EQ(run.finished, 0) << operation << " after RunFinished in run " << runs.size();
         EXPECT_FALSE(run.discarded) << operation << " after Stop while paused in run " << runs.size();
+        // Nothing is shown after Stop or during a pause: the worker runs ahead,
+        // so what it computed meanwhile must be held back or thrown away.
         if (run.stoppedRunning) {
-            EXPECT_LE(run.plotted, run.plottedAtStop + 1) << "more than one point plotted after Stop";
+            EXPECT_LE(run.plotted, run.plottedAtStop) << "a point shown after Stop";
             EXPECT_LE(run.listed, run.plottedAtStop) << "a point plotted after Stop was listed";
         }
         if (run.paused) {
-            EXPECT_LE(run.plotted, run.plottedAtPause + 1) << "a paused worker kept plotting";
-            EXPECT_LE(run.listed, run.listedAtPause + 1) << "a paused worker kept listing";
+            EXPECT_LE(run.plotted, run.plottedAtPause) << "a point shown during a pause";
+            EXPECT_LE(run.listed, run.listedAtPause) << "a row listed during a pause";
         }
         return run;
     }
@@ -173,6 +197,8 @@ private:
     }
 
     std::shared_ptr<TaskQueue> m_queue;
+    std::atomic<int> m_sample { 0 }, m_mode { 0 }; // the worker reads them too
+    TSweepPoint m_lastListed;
     std::shared_ptr<Thred> m_worker;
     std::vector<std::weak_ptr<Thred>> m_workers;
     bool m_runEnabled = true;
@@ -191,7 +217,7 @@ TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
         ClickingWindow window(queue);
         const int clicks = 1 + static_cast<int>(random() % 6);
         for (int click = 0; click < clicks; ++click) {
-            switch (click == 0 ? 0 : random() % 4) { // every sequence starts with Run
+            switch (click == 0 ? 0 : random() % 6) { // every sequence starts with Run
             case 0:
                 if (window.runEnabled() && window.runs.size() < 8)
                     window.clickRun(random() % 3 ? 1000 : 20); // short runs finish by themselves
@@ -207,6 +233,12 @@ TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
             case 3:
                 if (window.resumeEnabled())
                     window.clickResume();
+                break;
+            case 4:
+                window.chooseSample(static_cast<int>(random() % 2));
+                break;
+            case 5:
+                window.chooseMode(static_cast<int>(random() % 4));
                 break;
             }
             queue->runFor(std::chrono::microseconds(random() % 3000));
