@@ -1,8 +1,9 @@
 // Costs of the solver and of a whole headless sweep.
 //
-// BM_BareSolverLoop and BM_CommandLineSweep run the same 99,001 temperatures
-// (Si, ND = 1e16 cm^-3, dED = 45 meV, 10 K to 1000 K by 0.01 K); their ratio is
-// what the terminal output, formatting and host calls add to the physics.
+// BM_BareSolverLoop (the plain bisection), BM_ReplaySolverLoop and
+// BM_CommandLineSweep (one thread) run the same 99,001 temperatures (Si,
+// ND = 1e16 cm^-3, dED = 45 meV, 10 K to 1000 K by 0.01 K); the last two
+// differ by what the terminal output, formatting and host calls add.
 #include "cli/SweepCommand.h"
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
@@ -36,6 +37,29 @@ void BM_SolveAcceptorsAboveNv(benchmark::State& state)
 }
 BENCHMARK(BM_SolveAcceptorsAboveNv)->Unit(benchmark::kMicrosecond);
 
+// The same two points on the replay path, each from no previous point: the
+// worst case of the plain path (16,383 midpoints) is the one that must stay cheap.
+void BM_ReplayOrdinaryPoint(benchmark::State& state)
+{
+    const TBandState band = EvaluateBandModel(300, HostTable[0], 45, 0, 0, 0);
+    TSolverReport report;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TNeutralitySolver().Solve(band, 1e16, 0, 0, 0, &report));
+    state.counters["evaluations"] = report.evaluations;
+}
+BENCHMARK(BM_ReplayOrdinaryPoint);
+
+void BM_ReplayAcceptorsAboveNv(benchmark::State& state)
+{
+    const TBandState band = EvaluateBandModel(300, HostTable[0], 0, 45, 0, 0);
+    TSolverReport report;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TNeutralitySolver().Solve(band, 0, 1e21, 0, 0, &report));
+    state.counters["steps"] = report.steps;
+    state.counters["evaluations"] = report.evaluations;
+}
+BENCHMARK(BM_ReplayAcceptorsAboveNv)->Unit(benchmark::kMicrosecond);
+
 void BM_ResultRowTexts(benchmark::State& state)
 {
     const TSweepPoint point = SolveNeutrality(EvaluateBandModel(100, HostTable[0], 45, 0, 0, 0), 1e16, 0, 0, 0);
@@ -61,12 +85,35 @@ void BM_BareSolverLoop(benchmark::State& state)
 }
 BENCHMARK(BM_BareSolverLoop)->Unit(benchmark::kMillisecond);
 
+void BM_ReplaySolverLoop(benchmark::State& state)
+{
+    int points = 0;
+    long evaluations = 0;
+    for (auto _ : state) {
+        points = 0;
+        evaluations = 0;
+        THostParams host;
+        TNeutralitySolver solver;
+        for (double T = 10; T <= 1000; T = T + 0.01) {
+            ApplyHostRow(0, host);
+            const TBandState band = EvaluateBandModel(T, host, 45, 0, 0, 0);
+            TSolverReport report;
+            benchmark::DoNotOptimize(solver.Solve(band, 1e16, 0, 0, 0, &report));
+            evaluations += report.evaluations;
+            ++points;
+        }
+    }
+    state.counters["points"] = points;
+    state.counters["evaluations/point"] = static_cast<double>(evaluations) / points;
+}
+BENCHMARK(BM_ReplaySolverLoop)->Unit(benchmark::kMillisecond);
+
 void BM_CommandLineSweep(benchmark::State& state)
 {
     std::FILE* devNull = std::fopen("/dev/null", "w");
     const std::atomic<bool> interrupted { false };
     const std::vector<std::string> arguments { "--sample", "Si", "--ND", "1e16", "--dED", "45",
-        "--TStart", "10", "--TEnd", "1000", "--TStep", "0.01" };
+        "--TStart", "10", "--TEnd", "1000", "--TStep", "0.01", "--jobs", "1" };
     for (auto _ : state) {
         if (RunSweepCommand(arguments, devNull, devNull, interrupted) != kExitOk)
             state.SkipWithError("mireval-sweep failed");

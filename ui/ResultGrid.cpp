@@ -16,11 +16,14 @@ namespace {
 ResultGridModel::ResultGridModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
+    m_announce.setSingleShot(true);
+    m_announce.setInterval(0);
+    connect(&m_announce, &QTimer::timeout, this, &ResultGridModel::announceRows);
 }
 
 int ResultGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : m_announcedRows;
 }
 
 int ResultGridModel::columnCount(const QModelIndex& parent) const
@@ -83,13 +86,22 @@ void ResultGridModel::setCounts(int rows, int columns)
         m_columns = columns;
         endRemoveColumns();
     }
-    if (rows > m_rows) {
-        beginInsertRows({}, m_rows, rows - 1);
+    if (rows != m_rows) {
         m_rows = rows;
+        if (!m_announce.isActive())
+            m_announce.start();
+    }
+}
+
+void ResultGridModel::announceRows()
+{
+    if (m_rows > m_announcedRows) {
+        beginInsertRows({}, m_announcedRows, m_rows - 1);
+        m_announcedRows = m_rows;
         endInsertRows();
-    } else if (rows < m_rows) {
-        beginRemoveRows({}, rows, m_rows - 1);
-        m_rows = rows;
+    } else if (m_rows < m_announcedRows) {
+        beginRemoveRows({}, m_rows, m_announcedRows - 1);
+        m_announcedRows = m_rows;
         endRemoveRows();
     }
 }
@@ -111,7 +123,7 @@ void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep,
     m_titles = true;
 
     setCounts(ResultRowCount(row, TStep), kResultColumnCount);
-    if (row < m_rows)
+    if (row < m_announcedRows)
         emit dataChanged(this->index(row, 0), this->index(row, m_columns - 1));
     if (titlesNew)
         emit dataChanged(this->index(0, 0), this->index(0, m_columns - 1));
@@ -126,7 +138,7 @@ void ResultGridModel::ClearCells()
     m_listed.shrink_to_fit();
     m_flags.clear();
     m_flags.shrink_to_fit();
-    emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    emit dataChanged(index(0, 0), index(m_announcedRows - 1, m_columns - 1));
 }
 
 TStringGrid::TStringGrid(QWidget* parent)

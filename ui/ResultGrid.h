@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <QTimer>
 #include <vector>
 
 namespace mireval {
@@ -17,7 +18,11 @@ class ResultGridModel : public QAbstractTableModel {
 public:
     explicit ResultGridModel(QObject* parent = nullptr);
 
+    // The rows the views know of: they learn of new rows once per turn of
+    // the event loop, not row by row (a long sweep lists thousands a second).
     int rowCount(const QModelIndex& parent = {}) const override;
+    // The grid's own row count, current after every ListPoint.
+    int RowCount() const { return m_rows; }
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -35,9 +40,12 @@ public:
 
 private:
     void setCounts(int rows, int columns);
+    void announceRows(); // tells the views of the rows added or removed since last time
 
     int m_rows = 5;    // a new grid: 5 rows of 4 columns, all empty
+    int m_announcedRows = 5;
     int m_columns = 4;
+    QTimer m_announce;
     bool m_titles = false;
     std::vector<TSweepPoint> m_points; // m_points[r - 1] is row r
     std::vector<bool> m_listed;
@@ -51,7 +59,7 @@ class TStringGrid : public QTableView {
 public:
     explicit TStringGrid(QWidget* parent);
     ResultGridModel& Model() { return m_model; }
-    int RowCount() const { return m_model.rowCount(); }
+    int RowCount() const { return m_model.RowCount(); }
     int ColCount() const { return m_model.columnCount(); }
     QString Cells(int column, int row) const { return m_model.Cell(column, row); }
     int ColWidth(int column) const { return columnWidth(column); }

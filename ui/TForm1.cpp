@@ -327,7 +327,9 @@ void TForm1::ListPoint(int row, const TSweepPoint& point, double TStep, PointFla
 
 void TForm1::ShowVerdict(const std::string& text)
 {
-    Edit8->setText(QString::fromStdString(text));
+    const QString verdict = QString::fromStdString(text);
+    if (Edit8->text() != verdict) // the same verdict point after point: no need to redraw
+        Edit8->setText(verdict);
 }
 
 void TForm1::RunFinished(SweepEnd end)
