@@ -50,9 +50,12 @@ TSweepPoint TNeutralitySolver::Solve(const TBandState& band, double ND, double N
     const TChargeBalance balance(band, ND, NA, ND2, NA2);
     std::optional<TBisectionEnd> end;
     if (m_path == BisectionPath::Replay) {
-        // Start from where the last two points lead; the first from mid-gap.
+        // Start from where the last three points lead (a parabola through
+        // them, for evenly spaced temperatures); the first from mid-gap.
         Extended guess = band.EgUpper * 0.5L;
-        if (m_previousCount >= 2)
+        if (m_previousCount >= 3)
+            guess = 3 * (m_previousEF - m_earlierEF) + m_earliestEF;
+        else if (m_previousCount == 2)
             guess = m_previousEF + (m_previousEF - m_earlierEF);
         else if (m_previousCount == 1)
             guess = m_previousEF;
@@ -63,9 +66,10 @@ TSweepPoint TNeutralitySolver::Solve(const TBandState& band, double ND, double N
     if (!end)
         end = PlainBisection(balance);
 
+    m_earliestEF = m_earlierEF;
     m_earlierEF = m_previousEF;
     m_previousEF = end->EF;
-    m_previousCount = std::min(m_previousCount + 1, 2);
+    m_previousCount = std::min(m_previousCount + 1, 3);
     return PointAt(band, *end, report);
 }
 

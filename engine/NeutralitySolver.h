@@ -51,8 +51,8 @@ public:
 
 private:
     BisectionPath m_path;
-    Extended m_previousEF = 0, m_earlierEF = 0; // the last two levels found [J]
-    int m_previousCount = 0;                     // how many of them there are
+    Extended m_previousEF = 0, m_earlierEF = 0, m_earliestEF = 0; // the last three levels found [J]
+    int m_previousCount = 0;                                     // how many of them there are
 };
 
 } // namespace mireval
