@@ -17,48 +17,21 @@ namespace {
 
 using namespace mireval;
 
-void BM_SolveOrdinaryPoint(benchmark::State& state)
+// One point from no previous point, on either path: an ordinary one, and the
+// plain path's worst case (16,383 midpoints), which the replay must keep cheap.
+void BM_OnePoint(benchmark::State& state, BisectionPath path, double ND, double dED, double NA, double dEA)
 {
-    const TBandState band = EvaluateBandModel(300, HostTable[0], 45, 0, 0, 0);
+    const TBandState band = EvaluateBandModel(300, HostTable[0], dED, dEA, 0, 0);
     TSolverReport report;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SolveNeutrality(band, 1e16, 0, 0, 0, &report));
-    state.counters["steps"] = report.steps;
-}
-BENCHMARK(BM_SolveOrdinaryPoint);
-
-void BM_SolveAcceptorsAboveNv(benchmark::State& state)
-{
-    const TBandState band = EvaluateBandModel(300, HostTable[0], 0, 45, 0, 0);
-    TSolverReport report;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SolveNeutrality(band, 0, 1e21, 0, 0, &report));
-    state.counters["steps"] = report.steps;
-}
-BENCHMARK(BM_SolveAcceptorsAboveNv)->Unit(benchmark::kMicrosecond);
-
-// The same two points on the replay path, each from no previous point: the
-// worst case of the plain path (16,383 midpoints) is the one that must stay cheap.
-void BM_ReplayOrdinaryPoint(benchmark::State& state)
-{
-    const TBandState band = EvaluateBandModel(300, HostTable[0], 45, 0, 0, 0);
-    TSolverReport report;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TNeutralitySolver().Solve(band, 1e16, 0, 0, 0, &report));
-    state.counters["evaluations"] = report.evaluations;
-}
-BENCHMARK(BM_ReplayOrdinaryPoint);
-
-void BM_ReplayAcceptorsAboveNv(benchmark::State& state)
-{
-    const TBandState band = EvaluateBandModel(300, HostTable[0], 0, 45, 0, 0);
-    TSolverReport report;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TNeutralitySolver().Solve(band, 0, 1e21, 0, 0, &report));
+        benchmark::DoNotOptimize(TNeutralitySolver(path).Solve(band, ND, NA, 0, 0, &report));
     state.counters["steps"] = report.steps;
     state.counters["evaluations"] = report.evaluations;
 }
-BENCHMARK(BM_ReplayAcceptorsAboveNv)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OnePoint, plain_ordinary, BisectionPath::Plain, 1e16, 45, 0, 0);
+BENCHMARK_CAPTURE(BM_OnePoint, replay_ordinary, BisectionPath::Replay, 1e16, 45, 0, 0);
+BENCHMARK_CAPTURE(BM_OnePoint, plain_worst_case, BisectionPath::Plain, 0, 0, 1e21, 45)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OnePoint, replay_worst_case, BisectionPath::Replay, 0, 0, 1e21, 45)->Unit(benchmark::kMicrosecond);
 
 void BM_ResultRowTexts(benchmark::State& state)
 {

@@ -42,7 +42,7 @@ row "NumPy long double (import included)" numpy longdouble
 
 echo
 echo "== worst case (NA = 1e21 at 300 K) and an ordinary point, one call each"
-build/bench/mireval_bench --benchmark_filter='BM_(Replay|Solve)(AcceptorsAboveNv|OrdinaryPoint)' 2>/dev/null | grep BM_
+build/bench/mireval_bench --benchmark_filter='BM_OnePoint' 2>/dev/null | grep BM_
 
 if [ -x build/bench/mireval_window_bench ]; then
     echo
