@@ -7,9 +7,21 @@
 #  - the window: idle CPU over 5 s, and the 99,001-point sweep's CPU, wall,
 #    longest event-loop gap and bytes per point, offscreen and on a display
 #    (Xvfb), chart page and grid page, with and without a CPU hog.
-# Needs a build in build/, python3-numpy (Debian), and xvfb for the display runs.
+# Needs a build in build/ (scripts/setup.sh); installs python3-numpy, xvfb and
+# xauth from Debian when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+missing=()
+for package in python3-numpy xvfb xauth; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing missing packages: ${missing[*]}" >&2
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >&2
+fi
 sweep=build/cli/mireval-sweep
 rounds=5
 
