@@ -10,29 +10,27 @@
 
 namespace mireval {
 
-namespace {
-
-    bool convertSnapshot(const InputSnapshot& snapshot, TCarrierParams& params)
-    {
-        const auto fields = InputOrderFields(params);
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const auto value = ConvertTypedNumber(snapshot.texts[i], snapshot.decimalSeparator);
-            if (!value)
-                return false;
-            *fields[i] = *value;
-        }
-        return true;
+std::optional<TCarrierParams> ConvertSnapshot(const InputSnapshot& snapshot)
+{
+    TCarrierParams params;
+    const auto fields = InputOrderFields(params);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto value = ConvertTypedNumber(snapshot.texts[i], snapshot.decimalSeparator);
+        if (!value)
+            return std::nullopt;
+        *fields[i] = *value;
     }
-
-} // namespace
+    return params;
+}
 
 void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequested, const TSweepOptions& options)
 {
-    TCarrierParams params;
-    if (!convertSnapshot(host.InputTexts(), params)) {
+    const auto converted = ConvertSnapshot(host.InputTexts());
+    if (!converted) {
         host.RunFinished(SweepEnd::InvalidInput);
         return;
     }
+    TCarrierParams params = *converted;
     host.ClearResults();
 
     SweepEnd end = SweepEnd::Completed;

@@ -4,6 +4,7 @@
 #include "sweep/SweepHost.h"
 
 #include <functional>
+#include <optional>
 
 namespace mireval {
 
@@ -15,6 +16,10 @@ namespace mireval {
 // How the points are found changes none of them: either bisection path, and
 // any number of jobs (points solved ahead in blocks on that many threads and
 // still shown one by one, in order).
+// The seventeen input texts as numbers, in input order; none when one of
+// them is not a number.
+std::optional<TCarrierParams> ConvertSnapshot(const InputSnapshot& snapshot);
+
 struct TSweepOptions {
     BisectionPath path = BisectionPath::Replay;
     int jobs = 1;

@@ -1,7 +1,6 @@
 #include "sweep/Thred.h"
 
 #include "engine/BandModel.h"
-#include "engine/TypedNumber.h"
 #include "sweep/ConductionVerdict.h"
 
 #include <chrono>
@@ -22,17 +21,6 @@ namespace {
         THostParams host;
         long generation; // points of an older generation were thrown away
     };
-
-    // The numbers of a snapshot as the sweep converts them (one that does not
-    // convert ends the sweep before any point).
-    TCarrierParams Converted(const InputSnapshot& snapshot)
-    {
-        TCarrierParams params;
-        const auto fields = InputOrderFields(params);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            *fields[i] = ConvertTypedNumber(snapshot.texts[i], snapshot.decimalSeparator).value_or(0);
-        return params;
-    }
 
     // A batch sent at the latest this long after its first point, so that a
     // slow sweep still shows its points as they come.
@@ -142,7 +130,8 @@ public:
     {
         InputSnapshot snapshot;
         m_worker.Synchronize([&] { snapshot = m_shared->host.InputTexts(); });
-        m_params = Converted(snapshot);
+        // A snapshot that does not convert ends the sweep before any point.
+        m_params = ConvertSnapshot(snapshot).value_or(TCarrierParams {});
         m_host = m_params.Host; // the typed values, until a sample replaces them
         return snapshot;
     }
@@ -237,9 +226,7 @@ private:
 
 Thred::Thred(bool createSuspended, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread)
     : TThread(createSuspended, mainThread)
-    , m_host(host)
-    , m_mainThread(std::move(mainThread))
-    , m_presentation(std::make_shared<Presentation>(host, m_mainThread))
+    , m_presentation(std::make_shared<Presentation>(host, std::move(mainThread)))
 {
 }
 

@@ -49,9 +49,7 @@ private:
 
     class MainThreadHost;
     struct Presentation;
-    TSweepHost& m_host;
     TSweepOptions m_options;
-    std::shared_ptr<MainThreadInvoker> m_mainThread;
     std::shared_ptr<Presentation> m_presentation;
 };
 

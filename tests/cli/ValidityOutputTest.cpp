@@ -14,7 +14,6 @@ namespace mireval {
 namespace {
 
 using testing::Lines;
-using testing::Split;
 
 using testing::CommandResult;
 using testing::Drain;
@@ -125,7 +124,6 @@ TEST(ValidityFlags, TheFlagsColumnAndTheWarningsAgree)
         ASSERT_EQ(run.status, kExitOk) << c.name << ": " << run.err;
         const auto lines = Lines(run.out);
         ASSERT_EQ(lines.size(), 2u) << c.name;
-        const auto cells = Split(lines[1], ',');
         EXPECT_EQ(lines[1].substr(lines[1].rfind(',') + 1), c.flags) << c.name;
         EXPECT_EQ(Lines(run.err), c.warnings) << c.name;
     }
