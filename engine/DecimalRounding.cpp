@@ -33,6 +33,12 @@ namespace {
                 m_words.push_back(static_cast<std::uint32_t>(carry));
         }
 
+        // Multiplies by a 64-bit factor.
+        void multiplyWide(std::uint64_t factor)
+        {
+            multiplyByParts(static_cast<std::uint32_t>(factor), static_cast<std::uint32_t>(factor >> 32));
+        }
+
         void multiplyByPowerOfFive(int exponent)
         {
             constexpr std::uint32_t kFive13 = 1220703125; // 5^13, the largest power below 2^32
@@ -73,6 +79,32 @@ namespace {
         }
 
     private:
+        // this · (low + high · 2^32), one pass.
+        void multiplyByParts(std::uint32_t low, std::uint32_t high)
+        {
+            if (high == 0) {
+                multiplySmall(low);
+                return;
+            }
+            std::vector<std::uint32_t> product(m_words.size() + 2, 0);
+            for (std::size_t i = 0; i < m_words.size(); ++i) {
+                std::uint64_t carry = 0;
+                for (std::size_t j = 0; j < 2; ++j) {
+                    const std::uint64_t factor = j == 0 ? low : high;
+                    const std::uint64_t sum = static_cast<std::uint64_t>(m_words[i]) * factor + product[i + j] + carry;
+                    product[i + j] = static_cast<std::uint32_t>(sum);
+                    carry = sum >> 32;
+                }
+                for (std::size_t k = i + 2; carry != 0; ++k) {
+                    const std::uint64_t sum = static_cast<std::uint64_t>(product[k]) + carry;
+                    product[k] = static_cast<std::uint32_t>(sum);
+                    carry = sum >> 32;
+                }
+            }
+            m_words = std::move(product);
+            trim();
+        }
+
         void trim()
         {
             while (m_words.size() > 1 && m_words.back() == 0)
@@ -81,6 +113,30 @@ namespace {
 
         std::vector<std::uint32_t> m_words; // little-endian
     };
+
+    // 5^exponent, kept for the last few exponents asked for: rounding one value
+    // compares against three powers of ten, and a column of values near each
+    // other asks for the same ones again. Far from 1 (1e-4932) a power of five
+    // has thousands of bits and is the whole cost of a comparison.
+    const BigUnsigned& powerOfFive(int exponent)
+    {
+        struct Entry {
+            int exponent;
+            BigUnsigned value;
+        };
+        constexpr std::size_t kKept = 16;
+        thread_local std::vector<Entry> cache;
+        for (const Entry& entry : cache) {
+            if (entry.exponent == exponent)
+                return entry.value;
+        }
+        BigUnsigned value(1);
+        value.multiplyByPowerOfFive(exponent);
+        if (cache.size() == kKept)
+            cache.erase(cache.begin()); // the oldest
+        cache.push_back({ exponent, std::move(value) });
+        return cache.back().value;
+    }
 
     // A non-negative number of the form mantissa · 2^twos · 5^fives.
     struct ScaledInteger {
@@ -99,9 +155,9 @@ namespace {
         a.fives -= commonFives;
         b.fives -= commonFives;
 
-        BigUnsigned left(a.mantissa), right(b.mantissa);
-        left.multiplyByPowerOfFive(a.fives);
-        right.multiplyByPowerOfFive(b.fives);
+        BigUnsigned left = powerOfFive(a.fives), right = powerOfFive(b.fives);
+        left.multiplyWide(a.mantissa);
+        right.multiplyWide(b.mantissa);
         left.shiftLeft(a.twos);
         right.shiftLeft(b.twos);
         return compare(left, right);
@@ -148,6 +204,18 @@ namespace {
         return table[static_cast<std::size_t>(k + kPowerTableReach)];
     }
 
+    // 10^(400 j) for |j| <= 12, the extended value nearest to it.
+    Extended coarsePowerOfTen(int j)
+    {
+        static const auto table = [] {
+            std::vector<Extended> powers(25);
+            for (int i = -12; i <= 12; ++i)
+                powers[static_cast<std::size_t>(i + 12)] = std::pow(10.0L, static_cast<Extended>(i * kPowerTableReach));
+            return powers;
+        }();
+        return table[static_cast<std::size_t>(j + 12)];
+    }
+
     // Fast path: |value| scaled to about `digits` integer digits in extended
     // precision (relative error a few 1e-19, so below 1e-3 absolute for 15
     // digits). Rounding to nearest only depends on the distance to the next
@@ -155,15 +223,22 @@ namespace {
     // Returns false when unsure.
     bool tryRoundFast(Extended magnitude, int digits, std::uint64_t& kept, int& exponent)
     {
-        if (digits > 15 || !(magnitude > 1e-300L && magnitude < 1e300L))
+        if (digits > 15)
             return false;
         // The double logarithm is much cheaper than the extended one; an
         // estimate one off near a power of ten is caught below.
-        const int estimate = static_cast<int>(std::floor(std::log10(static_cast<double>(magnitude)))) + 1;
+        const bool doubleRange = magnitude > 1e-300L && magnitude < 1e300L;
+        const int estimate = 1
+            + static_cast<int>(doubleRange ? std::floor(std::log10(static_cast<double>(magnitude)))
+                                           : std::floor(std::log10(magnitude)));
         const int scale = digits - estimate;
-        if (scale < -kPowerTableReach || scale > kPowerTableReach)
-            return false;
-        const Extended scaled = magnitude * powerOfTenExtended(scale);
+        // Beyond the table, a coarse power 10^(400 j) first, so that no
+        // intermediate leaves the extended range (10^±4800 are normal numbers);
+        // two more roundings keep the error far inside the margin below.
+        const int coarse = scale / kPowerTableReach * kPowerTableReach;
+        const Extended scaled = coarse == 0
+            ? magnitude * powerOfTenExtended(scale)
+            : magnitude * coarsePowerOfTen(coarse / kPowerTableReach) * powerOfTenExtended(scale - coarse);
         constexpr Extended kMargin = 1e-2L;
         // rint in the default rounding mode: no x87 control-word switches.
         const Extended nearest = std::rint(scaled);
@@ -220,32 +295,46 @@ namespace {
 
 } // namespace
 
-RoundedDecimal RoundToSignificantDigits(Extended value, int significantDigits)
-{
-    assert(significantDigits >= 1 && significantDigits <= 18);
-    assert(std::isfinite(value));
+namespace {
 
-    RoundedDecimal result;
-    result.negative = std::signbit(value) && value != 0;
-    if (value == 0) {
-        result.zero = true;
-        result.digits.assign(static_cast<std::size_t>(significantDigits), '0');
+    RoundedDecimal roundToDigits(Extended value, int significantDigits, bool allowEstimate)
+    {
+        assert(significantDigits >= 1 && significantDigits <= 18);
+        assert(std::isfinite(value));
+
+        RoundedDecimal result;
+        result.negative = std::signbit(value) && value != 0;
+        if (value == 0) {
+            result.zero = true;
+            result.digits.assign(static_cast<std::size_t>(significantDigits), '0');
+            return result;
+        }
+
+        const Extended magnitude = std::fabs(value);
+        std::uint64_t kept = 0;
+        int exponent = 0;
+        if (!allowEstimate || !tryRoundFast(magnitude, significantDigits, kept, exponent))
+            roundExactly(magnitude, significantDigits, kept, exponent);
+
+        if (kept == powerOfTen(significantDigits)) { // 9.99… carried into a new digit
+            kept /= 10;
+            ++exponent;
+        }
+        result.digits = digitsOf(kept, significantDigits);
+        result.exponent = exponent;
         return result;
     }
 
-    const Extended magnitude = std::fabs(value);
-    std::uint64_t kept = 0;
-    int exponent = 0;
-    if (!tryRoundFast(magnitude, significantDigits, kept, exponent))
-        roundExactly(magnitude, significantDigits, kept, exponent);
+} // namespace
 
-    if (kept == powerOfTen(significantDigits)) { // 9.99… carried into a new digit
-        kept /= 10;
-        ++exponent;
-    }
-    result.digits = digitsOf(kept, significantDigits);
-    result.exponent = exponent;
-    return result;
+RoundedDecimal RoundToSignificantDigits(Extended value, int significantDigits)
+{
+    return roundToDigits(value, significantDigits, true);
+}
+
+RoundedDecimal RoundToSignificantDigitsExactly(Extended value, int significantDigits)
+{
+    return roundToDigits(value, significantDigits, false);
 }
 
 } // namespace mireval

@@ -20,4 +20,8 @@ struct RoundedDecimal {
 // significantDigits: 1..18. value must be finite.
 RoundedDecimal RoundToSignificantDigits(Extended value, int significantDigits);
 
+// The same result, always by exact big-integer comparison: the reference the
+// quick estimate inside RoundToSignificantDigits is checked against.
+RoundedDecimal RoundToSignificantDigitsExactly(Extended value, int significantDigits);
+
 } // namespace mireval

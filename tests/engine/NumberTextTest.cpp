@@ -121,5 +121,66 @@ TEST(RoundToSignificantDigits, AgreesWithExactPrintfAwayFromTies)
     }
 }
 
+// The whole extended range, subnormals included: the quick estimate scales
+// such values in two steps and must still give printf's exact digits; the
+// exact comparison must too.
+TEST(RoundToSignificantDigits, AgreesWithExactPrintfAcrossTheExtendedRange)
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const auto printfDigits = [](long double value, int digits) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*Le", digits - 1, value);
+        return std::string(text);
+    };
+    const auto asPrintf = [](const RoundedDecimal& rounded) {
+        std::string text = rounded.digits.substr(0, 1);
+        if (rounded.digits.size() > 1)
+            text += "." + rounded.digits.substr(1);
+        char exponentText[16];
+        std::snprintf(exponentText, sizeof exponentText, "e%+03d", rounded.exponent - 1);
+        return text + exponentText;
+    };
+    std::vector<long double> values { std::numeric_limits<long double>::denorm_min(),
+        std::numeric_limits<long double>::min(), std::numeric_limits<long double>::max(), 2.2754e-4932L,
+        1e-4000L, 1e4000L, 9.99999999999999999e-4900L };
+    for (int i = 0; i < 3000; ++i) {
+        // Any 64-bit significand at any binary exponent, subnormal results included.
+        const int binaryExponent = static_cast<int>(next() % 32830) - 16509;
+        values.push_back(std::ldexp(static_cast<long double>(next() | 1), binaryExponent));
+    }
+    for (const long double value : values) {
+        if (value == 0 || !std::isfinite(value))
+            continue;
+        for (const int digits : { 1, 2, 8, 15, 18 }) {
+            const std::string reference = printfDigits(value, digits);
+            if (digits <= 15)
+                ASSERT_EQ(asPrintf(RoundToSignificantDigits(value, digits)), reference) << "digits " << digits;
+            ASSERT_EQ(asPrintf(RoundToSignificantDigitsExactly(value, digits)), reference) << "digits " << digits;
+        }
+    }
+}
+
+TEST(TableTexts, ValuesFarBeyondTheDoubleRange)
+{
+    ExpectTexts([](long double v) { return TableGeneralText(v); },
+        {
+            { 2.2754e-4932L, "2.2754E-4932" },
+            { -2.2754e-4932L, "-2.2754E-4932" },
+            { std::numeric_limits<long double>::denorm_min(), "3.6451995E-4951" },
+            { std::numeric_limits<long double>::max(), "1.1897315E4932" },
+        });
+    ExpectTexts([](long double v) { return TableExponentText(v); },
+        {
+            { 2.2754e-4932L, "2.2754000E-4932" },
+            { std::numeric_limits<long double>::max(), "1.1897315E+4932" },
+        });
+}
+
 } // namespace
 } // namespace mireval
