@@ -95,11 +95,11 @@ namespace {
         {
             int count = 0;
             for (; isDigit(peek()); ++count) {
-                const char c = take();
-                if (token.size() < kMaxTokenLength)
-                    token += c;
-                else
-                    m_overlong = true;
+                if (token.size() == kMaxTokenLength) {
+                    m_overlong = true; // the read fails here; nothing more is consumed
+                    break;
+                }
+                token += take();
             }
             return count;
         }

@@ -32,6 +32,7 @@ std::string FileNumberText(double value);
 struct ParamFileReadResult {
     int numbersRead = 0; // fields loaded, in file order; the rest kept their values
     std::array<std::optional<std::string>, kParamFileNameCount> names; // UTF-8; missing when unread
+    bool interrupted = false; // the read was cancelled before the file ended (LoadParamFile)
 };
 
 // Reads as the program always has: tokens separated by any run of blanks,

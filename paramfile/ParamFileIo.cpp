@@ -1,16 +1,48 @@
 #include "paramfile/ParamFileIo.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
+#include <streambuf>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace mireval {
 
 namespace {
+
+    // Closes a file descriptor when it goes out of scope.
+    class FileDescriptor {
+    public:
+        explicit FileDescriptor(int fd)
+            : m_fd(fd)
+        {
+        }
+        ~FileDescriptor()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        FileDescriptor(const FileDescriptor&) = delete;
+        FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+        int get() const { return m_fd; }
+        // Closes now and says whether the close succeeded (a late write error shows here).
+        bool close()
+        {
+            const int fd = m_fd;
+            m_fd = -1;
+            return ::close(fd) == 0;
+        }
+
+    private:
+        int m_fd;
+    };
 
     bool writeAll(int fd, const std::string& bytes)
     {
@@ -32,11 +64,11 @@ namespace {
     bool writeInPlace(const std::filesystem::path& target, const std::string& bytes)
     {
         // Non-blocking: a pipe nobody reads fails at once instead of hanging.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        FileDescriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
+        if (file.get() < 0)
             return false;
-        const bool written = writeAll(fd, bytes);
-        return (::close(fd) == 0) && written;
+        const bool written = writeAll(file.get(), bytes);
+        return file.close() && written;
     }
 
     // Keeps an existing file's permission bits on the replacement.
@@ -50,7 +82,113 @@ namespace {
         return 0666 & ~mask;
     }
 
+    // The path a save writes to: symbolic links followed one by one, so that a
+    // link to a file not yet there creates that file. Nothing for a loop.
+    std::optional<std::filesystem::path> followLinks(std::filesystem::path path)
+    {
+        constexpr int kMaxLinks = 40; // as the kernel allows
+        for (int hop = 0; hop <= kMaxLinks; ++hop) {
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+                return path;
+            std::error_code error;
+            const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+            if (error)
+                return std::nullopt;
+            path = next.is_absolute() ? next : path.parent_path() / next;
+        }
+        return std::nullopt;
+    }
+
+    std::size_t longestNameIn(const std::filesystem::path& folder)
+    {
+        const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+        return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    }
+
+    constexpr std::size_t kRandomPartLength = 6; // mkstemp's XXXXXX
+
+    // Removes temporary files of this target that a killed save left behind.
+    // A save holds a lock on its temporary file until it is renamed or
+    // removed, so a file whose lock can be taken has no living owner.
+    void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& prefix)
+    {
+        DIR* directory = ::opendir(folder.c_str());
+        if (!directory)
+            return;
+        const int folderFd = ::dirfd(directory);
+        while (const dirent* entry = ::readdir(directory)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() != prefix.size() + kRandomPartLength || name.substr(0, prefix.size()) != prefix)
+                continue;
+            FileDescriptor file(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            struct stat info {};
+            if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+                continue;
+            if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+                ::unlinkat(folderFd, entry->d_name, 0);
+        }
+        ::closedir(directory);
+    }
+
+    // Hands the file to the parser one block at a time, and stops when asked.
+    class CancellableFileBuffer : public std::streambuf {
+    public:
+        CancellableFileBuffer(int fd, const std::atomic<bool>* cancel)
+            : m_fd(fd)
+            , m_cancel(cancel)
+        {
+        }
+
+        bool cancelled() const { return m_cancelled; }
+
+    protected:
+        int_type underflow() override
+        {
+            if (gptr() < egptr())
+                return traits_type::to_int_type(*gptr());
+            if (m_cancel && m_cancel->load()) {
+                m_cancelled = true;
+                return traits_type::eof();
+            }
+            ssize_t count;
+            do
+                count = ::read(m_fd, m_block, sizeof m_block);
+            while (count < 0 && errno == EINTR && !(m_cancel && m_cancel->load()));
+            if (count <= 0) {
+                m_cancelled = m_cancel && m_cancel->load();
+                return traits_type::eof();
+            }
+            setg(m_block, m_block, m_block + count);
+            return traits_type::to_int_type(*gptr());
+        }
+
+    private:
+        int m_fd;
+        const std::atomic<bool>* m_cancel;
+        bool m_cancelled = false;
+        char m_block[64 * 1024];
+    };
+
 } // namespace
+
+std::string TemporaryNamePrefix(const std::string& fileName, std::size_t nameMax)
+{
+    const std::string whole = "." + fileName + ".";
+    if (whole.size() + kRandomPartLength <= nameMax)
+        return whole;
+    // FNV-1a: only needs to tell names with a common beginning apart.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : fileName)
+        hash = (hash ^ c) * 1099511628211ull;
+    char hashText[20];
+    std::snprintf(hashText, sizeof hashText, "~%016llx.", static_cast<unsigned long long>(hash));
+    const std::size_t room = nameMax - kRandomPartLength - 1 - std::string_view(hashText).size();
+    std::size_t keep = std::min(room, fileName.size());
+    while (keep > 0 && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80)
+        --keep; // do not split a UTF-8 character
+    return "." + fileName.substr(0, keep) + hashText;
+}
 
 bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& params,
     const SelectorTexts& names)
@@ -59,14 +197,10 @@ bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& para
     if (!WriteParamFile(text, params, names))
         return false;
 
-    // Write through a symbolic link to the file it names.
-    std::error_code error;
-    std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, error)) {
-        target = std::filesystem::weakly_canonical(path, error);
-        if (error)
-            return false;
-    }
+    const std::optional<std::filesystem::path> followed = followLinks(path);
+    if (!followed)
+        return false;
+    const std::filesystem::path& target = *followed;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
         // A directory, or a file we may not write or that is marked read-only
@@ -81,33 +215,39 @@ bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& para
     }
 
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    std::string hiddenName = ".";
-    hiddenName += target.filename().string();
-    hiddenName += ".XXXXXX";
-    std::string temporary = (folder / hiddenName).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
+    const std::string prefix = TemporaryNamePrefix(target.filename().string(), longestNameIn(folder));
+    removeAbandonedTemporaries(folder, prefix);
 
-    bool written = writeAll(fd, text.str()) && ::fchmod(fd, modeFor(target)) == 0 && ::fsync(fd) == 0;
-    written = (::close(fd) == 0) && written;
+    std::string temporary = (folder / (prefix + std::string(kRandomPartLength, 'X'))).string();
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        return false;
+    // Held until the file is renamed or removed: see removeAbandonedTemporaries.
+    bool written = ::flock(file.get(), LOCK_EX) == 0;
+    written = written && writeAll(file.get(), text.str()) && ::fchmod(file.get(), modeFor(target)) == 0
+        && ::fsync(file.get()) == 0;
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    return true;
+    return true; // every byte reached the disk before the rename (fsync)
 }
 
 std::optional<ParamFileReadResult> LoadParamFile(const std::filesystem::path& path,
-    TCarrierParams& params)
+    TCarrierParams& params, const std::atomic<bool>* cancel)
 {
-    std::error_code error;
-    if (path.empty() || std::filesystem::is_directory(path, error))
+    if (path.empty())
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Non-blocking, so that opening a pipe with no writer returns at once.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    return ReadParamFile(in, params);
+    CancellableFileBuffer buffer(file.get(), cancel);
+    std::istream in(&buffer);
+    ParamFileReadResult result = ReadParamFile(in, params);
+    result.interrupted = buffer.cancelled();
+    return result;
 }
 
 } // namespace mireval

@@ -2,6 +2,7 @@
 
 #include "paramfile/ParamFile.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 
@@ -9,13 +10,24 @@ namespace mireval {
 
 // Writes the file beside its final name and renames it over the target only
 // when every byte reached the disk, so a failed save never damages the file
-// that was there. Returns false on any failure.
+// that was there. A symbolic link is followed, dangling or not, and stays a
+// link. No failure leaves the temporary file behind, and temporary files that
+// an earlier, killed save left beside the target are removed. Returns false
+// on any failure.
 [[nodiscard]] bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& params,
     const SelectorTexts& names);
 
-// Reads a parameter file into `params` (see ReadParamFile); nothing when the
-// file cannot be opened.
+// The hidden name a save of `fileName` writes to before the rename, without
+// its six random characters: ".NAME." when that fits in `nameMax` bytes with
+// them, otherwise a shortened NAME ending in a hash of the whole name.
+std::string TemporaryNamePrefix(const std::string& fileName, std::size_t nameMax);
+
+// Reads a parameter file into `params` (see ReadParamFile). Nothing when the
+// path does not name a regular file that can be opened: a pipe, device or
+// directory is refused without waiting for it. `cancel`, when given, is
+// looked at between blocks of the file; once it is set the read stops and
+// the result says `interrupted`.
 std::optional<ParamFileReadResult> LoadParamFile(const std::filesystem::path& path,
-    TCarrierParams& params);
+    TCarrierParams& params, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace mireval

@@ -231,14 +231,20 @@ TEST(ReadParamFile, AHugeNameTokenIsUnreadableAndReadingStopsEarly)
     EXPECT_LE(name.consumed(), kMaxTokenLength + 1);
 }
 
-TEST(ReadParamFile, AnEndlessDigitRunFailsWithoutHoldingIt)
+// A digit run longer than any number fails at the token cap, and the reader
+// stops taking bytes there rather than running through the rest.
+TEST(ReadParamFile, AnEndlessDigitRunFailsAtTheCap)
 {
-    GeneratedBytes digits('7', std::size_t(20) << 20); // 20 MiB of one number
-    std::istream in(&digits);
-    TCarrierParams params = Distinct();
-    const ParamFileReadResult result = ReadParamFile(in, params);
-    EXPECT_EQ(result.numbersRead, 0);
-    EXPECT_EQ(params, Distinct());
+    for (const char* start : { "", "-", "1.", "1e", "1.5E+" }) {
+        GeneratedBytes digits('7', std::size_t(20) << 20); // 20 MiB of one number
+        PrefixedBytes file(start, digits);
+        std::istream in(&file);
+        TCarrierParams params = Distinct();
+        const ParamFileReadResult result = ReadParamFile(in, params);
+        EXPECT_EQ(result.numbersRead, 0) << start;
+        EXPECT_EQ(params, Distinct()) << start;
+        EXPECT_LE(digits.consumed(), kMaxTokenLength + 1) << start;
+    }
 }
 
 TEST(ReadParamFile, ArbitraryBytesNeverCrashOrHang)
