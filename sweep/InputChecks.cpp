@@ -1,6 +1,7 @@
 #include "sweep/InputChecks.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace mireval {
@@ -27,6 +28,16 @@ std::optional<InputProblem> FindNegativeImpurityInput(const TCarrierParams& para
             return InputProblem { field.index, std::string(field.name) + "は0以上にしてください" };
     }
     return std::nullopt;
+}
+
+bool StepMovesTemperature(double TStart, double TEnd, double TStep)
+{
+    // The spacing of doubles only grows with T, so the highest temperatures
+    // decide. The one just below TEnd is checked too: a step of exactly half
+    // the spacing rounds to the even neighbour, which may be T itself.
+    const auto moves = [TStep](double T) { return T + TStep != T; };
+    const double belowEnd = std::nextafter(TEnd, 0.0);
+    return moves(TStart) && moves(TEnd) && moves(belowEnd);
 }
 
 } // namespace mireval

@@ -19,4 +19,9 @@ struct InputProblem {
 // negative level would put the impurity outside the gap.
 std::optional<InputProblem> FindNegativeImpurityInput(const TCarrierParams& params);
 
+// Whether adding a positive step moves every temperature a sweep from TStart
+// to TEnd can visit. Far from 0 a double is coarse: 1e17 + 1 is 1e17, and a
+// sweep whose temperature stops moving would list the same point for ever.
+bool StepMovesTemperature(double TStart, double TEnd, double TStep);
+
 } // namespace mireval
