@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/TerminalText.h"
+
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
@@ -33,7 +35,7 @@ namespace {
         return { buffer, result.ptr };
     }
 
-    std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+    std::string inQuotes(std::string_view text) { return "'" + EscapeForTerminal(text) + "'"; }
 
     std::optional<int> sampleIndexOf(std::string text)
     {
@@ -75,7 +77,7 @@ namespace {
         return false;
     }
 
-    CommandLineOutcome failure(std::string message) { return { std::nullopt, false, false, std::move(message) }; }
+    CommandLineOutcome failure(std::string message) { return { std::nullopt, false, false, false, std::move(message) }; }
 
     // The temperatures a checked sweep will visit: TStart up to TEnd, or with a
     // step of 0 or below, down from TStart for --max-points points.
@@ -89,7 +91,7 @@ namespace {
 
 } // namespace
 
-CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
+CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, const std::atomic<bool>* interrupted)
 {
     SweepRequest request;
     TCarrierParams& params = request.params;
@@ -102,9 +104,9 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h")
-            return { std::nullopt, true, false, {} };
+            return { std::nullopt, true, false, false, {} };
         if (argument == "--version")
-            return { std::nullopt, false, true, {} };
+            return { std::nullopt, false, true, false, {} };
         if (argument == "--flags") {
             request.flagsColumn = true;
             continue;
@@ -180,9 +182,11 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
         TCarrierParams fromFile;
         for (double* field : InputOrderFields(fromFile))
             *field = std::nan("");
-        const auto read = LoadParamFile(*inputFile, fromFile);
+        const auto read = LoadParamFile(*inputFile, fromFile, interrupted);
         if (!read)
-            return failure(*inputFile + ": ファイルが開けませんでした。");
+            return failure(EscapeForTerminal(*inputFile) + ": ファイルが開けませんでした。");
+        if (read->interrupted)
+            return { std::nullopt, false, false, true, {} };
         const auto fileFields = InputOrderFields(fromFile);
         for (std::size_t i = 0; i < kInputCount; ++i) {
             if (!std::isnan(*fileFields[i])) {
@@ -191,7 +195,7 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
             }
         }
         if (read->numbersRead < 17)
-            request.warnings.push_back(*inputFile + ": 読めた数値は17個中"
+            request.warnings.push_back(EscapeForTerminal(*inputFile) + ": 読めた数値は17個中"
                 + std::to_string(read->numbersRead) + "個です。残りは既定値を使います");
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
@@ -231,6 +235,9 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
     if (!(params.TStep > 0) && !request.maxPoints)
         return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
             + " 刻みが0以下では掃引が終わりません。--max-points で点数を決めてください");
+    if (params.TStep > 0 && !request.maxPoints && !StepMovesTemperature(params.TStart, params.TEnd, params.TStep))
+        return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
+            + " 刻みが小さすぎて温度が進まず、掃引が終わりません。--max-points で点数を決めてください");
     if (walksToZero(params, request.maxPoints))
         return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
             + " この刻みでは温度が0 K以下になります");
@@ -247,7 +254,7 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments)
     if (request.flagsColumn && request.format != OutputFormat::Csv)
         return failure("--flags: flags の列は --format csv で出力します");
 
-    return { std::move(request), false, false, {} };
+    return { std::move(request), false, false, false, {} };
 }
 
 std::string UsageText()
@@ -287,7 +294,8 @@ std::string UsageText()
   --plain-bisection            すべての中点で電荷を計算する二分法を使う
                                (遅いが結果は同じ。比較と検証のため)
   --save ファイル.n_p          使った値をパラメータファイルに保存する
-  --max-points N               N点で止める (刻みが0以下のときは必須)
+  --max-points N               N点で止める (刻みが0以下のとき、小さすぎて
+                               温度が進まないときは必須)
   --help                       この説明
   --version                    版を表示する
 

@@ -3,6 +3,7 @@
 #include "engine/CarrierTypes.h"
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +31,13 @@ struct CommandLineOutcome {
     std::optional<SweepRequest> request;
     bool helpRequested = false;
     bool versionRequested = false;
+    bool interrupted = false; // `interrupted` was set while the parameter file was read
     std::string error; // one line naming the option or file and the offending text
 };
 
-CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments);
+// `interrupted`, when given, ends the reading of a parameter file at once.
+CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments,
+    const std::atomic<bool>* interrupted = nullptr);
 
 // The usage text printed for --help.
 std::string UsageText();

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ProgressBar.h"
 #include "cli/TerminalSweepHost.h"
+#include "cli/TerminalText.h"
 #include "engine/HostTables.h"
 #include "paramfile/ParamFileIo.h"
 #include "sweep/SweepLoop.h"
@@ -20,6 +21,7 @@ namespace {
 
     constexpr const char* kProgramName = "mireval-sweep";
     constexpr long long kProgressThreshold = 1000; // points; shorter sweeps finish at once
+    constexpr const char* kOutputFailed = "出力を書けませんでした";
 
     // About how many points the sweep will list; only for the progress bar.
     long long expectedPoints(const SweepRequest& request)
@@ -53,13 +55,15 @@ namespace {
 int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err,
     const std::atomic<bool>& interrupted)
 {
-    const CommandLineOutcome outcome = ParseCommandLine(arguments);
-    if (outcome.helpRequested) {
-        std::fputs(UsageText().c_str(), out);
-        return kExitOk;
-    }
-    if (outcome.versionRequested) {
-        std::fputs(VersionText().c_str(), out);
+    const CommandLineOutcome outcome = ParseCommandLine(arguments, &interrupted);
+    if (outcome.interrupted)
+        return kExitInterrupted;
+    if (outcome.helpRequested || outcome.versionRequested) {
+        const std::string text = outcome.helpRequested ? UsageText() : VersionText();
+        if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
+            std::fprintf(err, "%s: %s\n", kProgramName, kOutputFailed);
+            return kExitFailure;
+        }
         return kExitOk;
     }
     if (!outcome.request) {
@@ -71,7 +75,8 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
         std::fprintf(err, "%s: %s\n", kProgramName, warning.c_str());
 
     if (request.savePath && !SaveParamFile(*request.savePath, request.params, savedNames(request))) {
-        std::fprintf(err, "%s: %s: 保存しませんでした。\n", kProgramName, request.savePath->c_str());
+        std::fprintf(err, "%s: %s: 保存しませんでした。\n", kProgramName,
+            EscapeForTerminal(*request.savePath).c_str());
         return kExitBadInput;
     }
 
@@ -122,7 +127,7 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
         return kExitFailure;
     }
     if (std::ferror(out)) {
-        std::fprintf(err, "%s: 出力を書けませんでした\n", kProgramName);
+        std::fprintf(err, "%s: %s\n", kProgramName, kOutputFailed);
         return kExitFailure;
     }
     return kExitOk;

@@ -2,6 +2,7 @@
 
 #include "sweep/ResultTable.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace mireval {
@@ -105,13 +106,17 @@ void TerminalSweepHost::ListPoint(int row, const TSweepPoint& point, double TSte
         write(csvLine(point, m_request.flagsColumn ? std::optional(flags) : std::nullopt));
         return;
     }
-    m_heldRows.push_back(tableLine(ResultRowTexts(point, kTableSeparator)));
+    // A row past the last one the bound lets the table show is never printed: not kept.
+    const bool printable = !m_request.maxPoints || row < ResultRowCount(*m_request.maxPoints, TStep);
+    if (printable)
+        m_heldRows.push_back(tableLine(ResultRowTexts(point, kTableSeparator)));
     const int shownRows = ResultRowCount(row, TStep); // row 0 and rows 1 .. shownRows - 1
     while (!m_heldRows.empty() && m_nextRowToPrint < shownRows) {
         write(m_heldRows.front());
         m_heldRows.pop_front();
         ++m_nextRowToPrint;
     }
+    m_mostRowsHeld = std::max(m_mostRowsHeld, m_heldRows.size());
 }
 
 int TerminalSweepHost::CurrentDopingMode()

@@ -43,6 +43,8 @@ public:
     // The flags of every listed point, for the warnings on stderr.
     const ValiditySummary& validity() const { return m_validity; }
     std::optional<SweepEnd> end() const { return m_end; }
+    // The largest number of table rows held back at one time.
+    std::size_t mostRowsHeld() const { return m_mostRowsHeld; }
 
 private:
     void write(const std::string& text);
@@ -55,6 +57,7 @@ private:
     int m_listed = 0;
     int m_nextRowToPrint = 1;
     std::deque<std::string> m_heldRows; // rows m_nextRowToPrint, m_nextRowToPrint + 1, …
+    std::size_t m_mostRowsHeld = 0;
     std::string m_verdict;
     ValiditySummary m_validity;
     std::optional<SweepEnd> m_end;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <csignal>
 #include <exception>
 #include <memory>
 
@@ -20,6 +21,9 @@ TPagesDlg* PagesDlg = nullptr;
 
 int RunApplication(int argc, char** argv)
 {
+    // Past a file size limit a save then fails with a message instead of
+    // killing the window with the user's inputs.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     const QString title = ApplicationTitleFromPath(QApplication::applicationFilePath());
     QApplication::setApplicationName(title);

@@ -52,6 +52,16 @@ TEST(ParseCommandLine, RefusesBadInputWithALineNamingTheCulprit)
         { { "--sample", "Si", "--flags" }, { "--flags", "csv" } },
         { { "--sample", "Si", "--jobs", "0" }, { "--jobs", "'0'" } },
         { { "--sample", "Si", "--jobs", "many" }, { "--jobs", "'many'" } },
+        // A step too small to move the temperature would list one point for ever.
+        { { "--sample", "Si", "--TStep", "1e-300" }, { "--TStep", "'1e-300'", "--max-points" } },
+        { { "--sample", "Si", "--TStart", "300", "--TEnd", "300", "--TStep", "1e-14" }, { "--TStep", "'1e-14'" } },
+        { { "--TStart", "1e17", "--TEnd", "2e17", "--TStep", "1", "--Eg0", "1", "--Alpha", "0", "--Beta", "1",
+              "--MeRatio", "1", "--MhRatio", "1", "--Mc", "1" },
+            { "--TStep", "'1'" } },
+        // Arguments are quoted with their control characters escaped: one line, no terminal codes.
+        { { "--sample", "Si", "x\x1b[2J\nFAKE: line" }, { "x\\x1b[2J\\nFAKE: line: ファイルが開けませんでした。" } },
+        { { "--sample", "Si", "--ND", "1\xc2\x9b" "2J" }, { "'1\\xc2\\x9b2J'" } },
+        { { "--sample", "Si", "--frob\x7f\xff" }, { "'--frob\\x7f\\xff'" } },
     };
     for (const Case& c : cases) {
         const CommandLineOutcome outcome = ParseCommandLine(c.arguments);
@@ -73,6 +83,8 @@ TEST(ParseCommandLine, AcceptsTheEdgesOfWhatItRefuses)
         { "--sample", "Si", "--TEnd", "2998" },                           // the gap still open
         { "--sample", "Si", "--TStart", "2990", "--TEnd", "2995", "--TStep", "-10", "--max-points", "5" }, // walks away from Eg = 0
         { "--sample", "Si", "--format", "csv", "--flags" },
+        { "--sample", "Si", "--TStep", "1e-300", "--max-points", "3" },  // a stalled step, bounded
+        { "--sample", "Si", "--TStart", "1000", "--TEnd", "1000", "--TStep", "1e-13" }, // 1000 + 1e-13 moves
         { "--Eg0", "1.17", "--Alpha", "4.73", "--Beta", "636", "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6" },
     };
     for (const Args& arguments : accepted) {

@@ -125,4 +125,38 @@ TEST(MirevalSweepExecutable, CtrlCEndsTheSweepLikeStop)
         ASSERT_EQ(lines[i], lines[1]) << "row " << i << " is torn or differs";
 }
 
+TEST(MirevalSweepExecutable, APipeAsTheFileIsRefusedAtOnce)
+{
+    char folder[] = "/tmp/mireval-fifo-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/f.n_p";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Process process = Start({ fifo, "--sample", "Si" });
+    const std::string err = ReadFrom(process.err, std::chrono::seconds(20));
+    if (err.empty())
+        ::kill(process.pid, SIGKILL); // still waiting for a writer
+    EXPECT_EQ(Wait(process), 2);
+    EXPECT_EQ(err, "mireval-sweep: " + fifo + ": ファイルが開けませんでした。\n");
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
+}
+
+TEST(MirevalSweepExecutable, AClosedPipeEndsTheSweepWithExitOne)
+{
+    // With SIGPIPE ignored (as a child inherits it) the writes fail with EPIPE
+    // instead of ending the process; 990,001 points must not all be computed.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const Process process = Start({ "--sample", "Si", "--TStep", "0.001", "--format", "csv" });
+    std::signal(SIGPIPE, previous);
+    char first[4096];
+    ASSERT_GT(::read(process.out, first, sizeof first), 0);
+    ::close(process.out);
+    const std::string err = ReadFrom(process.err, std::chrono::seconds(60));
+    int status = 0;
+    ::waitpid(process.pid, &status, 0);
+    ::close(process.err);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    EXPECT_NE(err.find("出力を書けませんでした"), std::string::npos) << err;
+}
+
 } // namespace

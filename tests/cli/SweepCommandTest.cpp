@@ -1,5 +1,7 @@
 #include "cli/SweepCommand.h"
 
+#include "cli/TerminalSweepHost.h"
+
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
@@ -7,8 +9,10 @@
 #include "support/SweepCommandRun.h"
 #include "support/TextLines.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -104,6 +108,110 @@ TEST(SweepCommand, InterruptedSweepKeepsItsRowsAndExitsWith130)
     const auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "ｐｎ判定\t");
+}
+
+TEST(SweepCommand, CtrlCWhileTheFileIsReadEndsAtOnceWithNothingWritten)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "mireval-cli-blanks-test.n_p";
+    std::ofstream(file) << std::string(std::size_t(1) << 20, ' ') << "1e16";
+    const CommandResult run = RunCommand({ "--sample", "Si", file.string() }, true);
+    std::filesystem::remove(file);
+    EXPECT_EQ(run.status, kExitInterrupted);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+// Output that takes a first block of bytes and then fails, as a pipe does
+// once its reader has gone (with SIGPIPE ignored).
+class FailingOutput {
+public:
+    explicit FailingOutput(std::size_t accepted)
+        : m_accepted(accepted)
+    {
+        m_file = ::fopencookie(this, "w", { nullptr, &FailingOutput::write, nullptr, nullptr });
+    }
+    ~FailingOutput() { std::fclose(m_file); }
+    std::FILE* file() const { return m_file; }
+    std::size_t offeredAfterFailure() const { return m_offeredAfterFailure; }
+
+private:
+    static ssize_t write(void* cookie, const char*, std::size_t size)
+    {
+        auto& self = *static_cast<FailingOutput*>(cookie);
+        if (self.m_accepted >= size) {
+            self.m_accepted -= size;
+            return static_cast<ssize_t>(size);
+        }
+        self.m_accepted = 0;
+        self.m_offeredAfterFailure += size;
+        errno = EPIPE;
+        return -1;
+    }
+
+    std::size_t m_accepted;
+    std::size_t m_offeredAfterFailure = 0;
+    std::FILE* m_file;
+};
+
+TEST(SweepCommand, OutputThatFailsEndsTheSweepAtTheFirstFailedWrite)
+{
+    // 99,001 rows, about 7 MB of table or CSV; the reader leaves after 8 KiB.
+    for (const char* format : { "table", "csv" }) {
+        FailingOutput out(8192);
+        std::FILE* err = std::tmpfile();
+        const std::atomic<bool> interrupted { false };
+        const int status = RunSweepCommand(With(kSiliconDonor, { "--TStep", "0.01", "--format", format }), out.file(),
+            err, interrupted);
+        const std::string message = Drain(err);
+        EXPECT_EQ(status, kExitFailure) << format;
+        EXPECT_NE(message.find("出力を書けませんでした"), std::string::npos) << message;
+        EXPECT_LT(out.offeredAfterFailure(), std::size_t(64) << 10) << format << ": kept writing after the failure";
+    }
+}
+
+TEST(SweepCommand, HelpOrVersionThatCannotBeWrittenExitsWithOne)
+{
+    for (const char* option : { "--help", "--version" }) {
+        FailingOutput out(0);
+        std::FILE* err = std::tmpfile();
+        const std::atomic<bool> interrupted { false };
+        EXPECT_EQ(RunSweepCommand({ option }, out.file(), err, interrupted), kExitFailure) << option;
+        EXPECT_EQ(Drain(err), "mireval-sweep: 出力を書けませんでした\n") << option;
+    }
+}
+
+// With a negative step the table hides its last rows; rows past the last one
+// the --max-points bound can ever show are not kept at all.
+TEST(TerminalSweepHost, TableKeepsOnlyRowsItCanStillPrint)
+{
+    struct Case {
+        double TStep;
+        int maxPoints;
+        std::size_t mostHeld;
+        int printedRows;
+    };
+    const Case cases[] = {
+        { -0.5, 1000, 1, 999 },
+        { -5, 1000, 5, 995 },
+        { -500, 1000, 500, 500 },
+        { -1e9, 100000, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SweepRequest request;
+        request.format = OutputFormat::Table;
+        request.maxPoints = c.maxPoints;
+        std::FILE* out = std::tmpfile();
+        TerminalSweepHost host(request, out, nullptr);
+        host.ClearResults();
+        TSweepPoint point;
+        point.T = 300;
+        for (int row = 1; row <= c.maxPoints; ++row)
+            host.ListPoint(row, point, c.TStep, {});
+        host.RunFinished(SweepEnd::Terminated);
+        EXPECT_EQ(host.mostRowsHeld(), c.mostHeld) << c.TStep;
+        // Titles, the printed rows, the verdict.
+        EXPECT_EQ(Lines(Drain(out)).size(), static_cast<std::size_t>(c.printedRows) + 2) << c.TStep;
+    }
 }
 
 TEST(SweepCommand, BadInputWritesNothingOnStdout)

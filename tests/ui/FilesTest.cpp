@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace mireval;
 using mireval::testing::ScriptedMessages;
@@ -361,6 +362,19 @@ private slots:
         expectSaveRefused("disk full");
         QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
         QVERIFY(QFileInfo(path("full.n_p")).isSymLink());
+    }
+
+    void openingAPipeIsRefusedAtOnce()
+    {
+        // Reading a pipe on the window's thread would freeze the window until
+        // someone wrote to it: it is refused like a file that cannot be opened.
+        QVERIFY(::mkfifo(path("pipe.n_p").toLocal8Bit().constData(), 0600) == 0);
+        const TCarrierParams stored = form->StoredParams;
+        open(path("pipe.n_p"));
+        const auto shown = warnings();
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0].text, QStringLiteral("ファイルが開けませんでした。"));
+        QCOMPARE(form->StoredParams, stored);
     }
 
     void openWhileASweepIsPausedStopsItFirst()
