@@ -2,7 +2,7 @@
 
 #include "engine/BandModel.h"
 #include "engine/TypedNumber.h"
-#include "sweep/InputChecks.h"
+#include "sweep/RunChecks.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -156,13 +156,38 @@ double TForm1::StrToFloat(const QLineEdit* edit) const
     return *value;
 }
 
-void TForm1::SetRunButtons(bool run, bool clear, bool stop, bool pause, bool resume)
+void TForm1::ShowRunButtons()
 {
-    Button1->setEnabled(run);
-    Button2->setEnabled(clear);
-    Button3->setEnabled(stop);
-    Button4->setEnabled(pause);
-    Button5->setEnabled(resume);
+    const RunButtons& buttons = RunState.Buttons();
+    Button1->setEnabled(buttons.run);
+    Button2->setEnabled(buttons.clear);
+    Button3->setEnabled(buttons.stop);
+    Button4->setEnabled(buttons.pause);
+    Button5->setEnabled(buttons.resume);
+}
+
+void TForm1::CarryOut(WorkerRequest request)
+{
+    switch (request) {
+    case WorkerRequest::None:
+        break;
+    case WorkerRequest::Start:
+        ClearResultWidgets();
+        Worker = StartSweepWorker(Worker, *this, m_mainThread);
+        break;
+    case WorkerRequest::Stop:
+        StopSweepWorker(Worker);
+        break;
+    case WorkerRequest::Suspend:
+        if (Worker)
+            Worker->Suspend();
+        break;
+    case WorkerRequest::Resume:
+        if (Worker)
+            Worker->Resume();
+        break;
+    }
+    ShowRunButtons();
 }
 
 void TForm1::ClearResultWidgets()
@@ -200,47 +225,34 @@ void TForm1::ShowValidityWarning()
 
 void TForm1::Button1Click(QObject*)
 {
-    // 1. Convert the edits, each value stored right after its conversion.
+    // Every edit is converted and stored at once, so a text that does not
+    // convert stops the run with the fields before it already stored.
     const auto edits = InputEdits();
     const auto fields = InputOrderFields(StoredParams);
     for (std::size_t i = 0; i < edits.size(); ++i)
         *fields[i] = StrToFloat(edits[i]);
 
-    // 2. A selected sample overrides the details edits.
+    // A selected sample overrides the details edits.
     ApplyHostRow(ComboBox1->ItemIndex(), StoredParams.Host);
 
-    // 3 to 5, in this order: ask about a fine step, warn about the range, refuse above 1000 K.
-    if (StoredParams.TStep < 1
-        && !m_messages.Question(this, QStringLiteral("処理に時間がかかりますがよろしいですか"), QStringLiteral("お知らせ"),
+    const RunCheckOutcome checks = CheckRun(StoredParams);
+    if (checks.askAboutFineStep
+        && !m_messages.Question(this, QString::fromUtf8(kFineStepQuestion), QStringLiteral("お知らせ"),
             QuestionButtons::OkCancel))
         return;
-    if (StoredParams.TStart >= StoredParams.TEnd)
-        m_messages.Notice(QStringLiteral("終了値を開始値より大きくしてください"));
-    if (StoredParams.TStart > 1000 || StoredParams.TEnd > 1000) {
-        m_messages.Notice(QStringLiteral("開始値または終了値を1000より大きくしないでください"));
-        return;
-    }
-    // The model is undefined at 0 K and below.
-    if (!(StoredParams.TStart > 0) || !(StoredParams.TEnd > 0)) {
-        m_messages.Notice(kNonPositiveTemperatureNotice);
-        return;
-    }
-    // A negative density would count as charge of the other sign.
-    if (const auto problem = FindNegativeImpurityInput(StoredParams)) {
-        m_messages.Notice(QString::fromStdString(problem->message));
+    if (checks.rangeNotice)
+        m_messages.Notice(QString::fromStdString(*checks.rangeNotice));
+    if (checks.refusal) {
+        m_messages.Notice(QString::fromStdString(*checks.refusal));
         return;
     }
 
-    // 6 to 8. A sweep still running or paused (Run reached through Open or
-    // after Defaults) is stopped first: cut off, so that only the new worker
-    // feeds the window.
-    if (Worker && Worker->Running())
-        PauseFlag = 0;
-    ClearResultWidgets();
-    Worker = StartSweepWorker(Worker, *this, m_mainThread);
-    SetRunButtons(false, false, true, true, false);
+    // A sweep still running or paused (Run reached through Open or after
+    // Defaults) is stopped first: cut off, so that only the new worker feeds
+    // the window.
+    CarryOut(RunState.Run(Worker && Worker->Running()));
 
-    // 9. Counts as one more donor choice.
+    // A run counts as one more donor choice: the level edits follow the selectors.
     ComboBox2Change(nullptr);
 }
 
@@ -253,42 +265,22 @@ void TForm1::Button2Click(QObject*)
     m_charts->Clear();
     StringGrid1->ClearCells();
     ClearValidityWarning();
-    PauseFlag = 0;
+    CarryOut(RunState.Clear());
 }
 
 void TForm1::Button3Click(QObject*)
 {
-    StopSweepWorker(Worker);
-    SetIdleButtons();
-    PauseFlag = 0;
+    CarryOut(RunState.Stop());
 }
 
 void TForm1::Button4Click(QObject*)
 {
-    if (PauseFlag == 0) {
-        if (Worker)
-            Worker->Suspend();
-        Button2->setEnabled(false);
-        Button5->setEnabled(true);
-        PauseFlag = 1;
-    } else {
-        if (Worker)
-            Worker->Resume();
-        Button1->setEnabled(false);
-        Button2->setEnabled(false);
-        Button5->setEnabled(false);
-        PauseFlag = 0;
-    }
+    CarryOut(RunState.Pause());
 }
 
 void TForm1::Button5Click(QObject*)
 {
-    if (Worker)
-        Worker->Resume();
-    Button1->setEnabled(false);
-    Button4->setEnabled(true);
-    Button5->setEnabled(false);
-    PauseFlag = 0;
+    CarryOut(RunState.Resume());
 }
 
 void TForm1::Exit1Click(QObject*)
@@ -334,11 +326,12 @@ void TForm1::ShowVerdict(const std::string& text)
 
 void TForm1::RunFinished(SweepEnd end)
 {
-    SetIdleButtons();
+    RunState.Idle();
+    ShowRunButtons();
     m_charts->RepaintVisible();
     ShowValidityWarning();
     if (end == SweepEnd::NonPositiveTemperature)
-        m_messages.Notice(kNonPositiveTemperatureNotice);
+        m_messages.Notice(QString::fromUtf8(kNonPositiveTemperatureNotice));
 }
 
 } // namespace mireval

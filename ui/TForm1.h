@@ -2,6 +2,7 @@
 
 #include "engine/CarrierTypes.h"
 #include "sweep/PointValidity.h"
+#include "sweep/RunControl.h"
 #include "sweep/SweepHost.h"
 #include "sweep/Thred.h"
 
@@ -83,7 +84,8 @@ public:
 
     // --- state ---
     TCarrierParams StoredParams;
-    int PauseFlag = 0;
+    RunControl RunState;                  // the run buttons' rules
+    int& PauseFlag = RunState.PauseFlag(); // kept by RunState
     std::shared_ptr<Thred> Worker;
     int PairSlot = 0, DonorSlot = 0, AcceptorSlot = 0;
 
@@ -126,8 +128,10 @@ private:
     void ClearResultWidgets();
     void ClearValidityWarning();
     void ShowValidityWarning();
-    void SetRunButtons(bool run, bool clear, bool stop, bool pause, bool resume);
-    void SetIdleButtons() { SetRunButtons(true, true, false, false, false); }
+    // Enables the run buttons as RunState says.
+    void ShowRunButtons();
+    // Does what a run button asked of the worker, then shows the buttons.
+    void CarryOut(WorkerRequest request);
 
     // Selection (see TForm1Selection.cpp).
     enum class LevelFill { Linked, Donor, Acceptor };
@@ -152,8 +156,5 @@ private:
     bool m_sizedToFrame = false;
     QString m_lastSaveName, m_lastOpenName;
 };
-
-// The notice for a temperature range that reaches 0 K, where the model is undefined.
-inline const QString kNonPositiveTemperatureNotice = QStringLiteral("開始値と終了値は0 Kより大きくしてください");
 
 } // namespace mireval

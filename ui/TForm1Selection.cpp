@@ -192,7 +192,8 @@ void TForm1::N2Click(QObject*)
         Edit17->setText(QStringLiteral("1e10"));
     }
     // The buttons only: a running or paused sweep is left as it is.
-    SetIdleButtons();
+    RunState.Idle();
+    ShowRunButtons();
 }
 
 void TForm1::RadioGroup1Click(QObject*)

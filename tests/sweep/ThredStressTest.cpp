@@ -8,14 +8,18 @@
 #include "engine/HostTables.h"
 #include "engine/PhysicalConstants.h"
 #include "sweep/ConductionVerdict.h"
-#include "sweep/TaskQueue.h"
+#include "sweep/RunControl.h"
+#include "support/TaskQueue.h"
 #include "sweep/Thred.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace mireval {
 namespace {
@@ -40,19 +44,21 @@ struct RunRecord {
     int plottedAtPause = 0, listedAtPause = 0;
 };
 
-// The window's run control over a recording host; the user's clicks are the
-// methods, allowed only when their button is enabled.
+// The window's run control (the same RunControl the window follows) over a
+// recording host and real workers; the user's clicks are the methods, allowed
+// only when their button is enabled.
 class ClickingWindow : public TSweepHost {
 public:
-    explicit ClickingWindow(std::shared_ptr<TaskQueue> queue)
+    explicit ClickingWindow(std::shared_ptr<testing::TaskQueue> queue)
         : m_queue(std::move(queue))
     {
     }
 
     // --- clicks ------------------------------------------------------------
-    bool runEnabled() const { return m_runEnabled; }
-    bool stopEnabled() const { return !m_runEnabled; }
-    bool resumeEnabled() const { return m_resumeEnabled; }
+    bool runEnabled() const { return m_control.Buttons().run; }
+    bool stopEnabled() const { return m_control.Buttons().stop; }
+    bool pauseEnabled() const { return m_control.Buttons().pause; }
+    bool resumeEnabled() const { return m_control.Buttons().resume; }
 
     void clickRun(double TEnd)
     {
@@ -64,48 +70,40 @@ public:
         run.TStart = 10 + static_cast<double>(runs.size()) / 8;
         run.TEnd = TEnd;
         runs.push_back(run);
-        m_worker = StartSweepWorker(m_worker, *this, m_queue);
-        m_workers.push_back(m_worker);
-        setButtons(false, false);
-        m_pauseFlag = 0;
+        carryOut(m_control.Run(m_worker && m_worker->Running()));
     }
     void clickStop()
     {
         RunRecord& run = runs.back();
         const bool wasPaused = m_worker->Suspended();
-        StopSweepWorker(m_worker);
+        carryOut(m_control.Stop());
         (wasPaused ? run.discarded : run.stoppedRunning) = true;
         run.plottedAtStop = run.plotted;
         run.listedAtStop = run.listed;
         run.paused = false;
-        setButtons(true, false);
-        m_pauseFlag = 0;
     }
     void clickPause()
     {
         RunRecord& run = runs.back();
-        if (m_pauseFlag == 0) {
-            m_worker->Suspend();
+        const WorkerRequest request = m_control.Pause();
+        if (request == WorkerRequest::Suspend) {
+            // Recorded before the worker is held: nothing may be shown after this.
             run.paused = true;
             run.plottedAtPause = run.plotted;
             run.listedAtPause = run.listed;
-            m_resumeEnabled = true;
-            m_pauseFlag = 1;
         } else {
-            clickResume();
+            run.paused = false;
         }
+        carryOut(request);
+    }
+    void clickResume()
+    {
+        runs.back().paused = false;
+        carryOut(m_control.Resume());
     }
     // Choosing a sample or a doping mode, allowed at any time.
     void chooseSample(int sample) { m_sample = sample; }
     void chooseMode(int mode) { m_mode = mode; }
-
-    void clickResume()
-    {
-        m_worker->Resume();
-        runs.back().paused = false;
-        m_resumeEnabled = false;
-        m_pauseFlag = 0;
-    }
 
     // Every worker of the sequence has ended and released itself, and nothing
     // of theirs is left in the queue.
@@ -158,7 +156,7 @@ public:
     void RunFinished(SweepEnd) override
     {
         ++current("RunFinished").finished;
-        setButtons(true, false);
+        m_control.Idle();
     }
 
     std::vector<RunRecord> runs;
@@ -190,30 +188,48 @@ private:
         return run;
     }
 
-    void setButtons(bool idle, bool resume)
+    // Does to the workers what a click asked.
+    void carryOut(WorkerRequest request)
     {
-        m_runEnabled = idle;
-        m_resumeEnabled = resume;
+        switch (request) {
+        case WorkerRequest::None:
+            break;
+        case WorkerRequest::Start:
+            m_worker = StartSweepWorker(m_worker, *this, m_queue);
+            m_workers.push_back(m_worker);
+            break;
+        case WorkerRequest::Stop:
+            StopSweepWorker(m_worker);
+            break;
+        case WorkerRequest::Suspend:
+            m_worker->Suspend();
+            break;
+        case WorkerRequest::Resume:
+            m_worker->Resume();
+            break;
+        }
     }
 
-    std::shared_ptr<TaskQueue> m_queue;
+    std::shared_ptr<testing::TaskQueue> m_queue;
     std::atomic<int> m_sample { 0 }, m_mode { 0 }; // the worker reads them too
     TSweepPoint m_lastListed;
     std::shared_ptr<Thred> m_worker;
     std::vector<std::weak_ptr<Thred>> m_workers;
-    bool m_runEnabled = true;
-    bool m_resumeEnabled = false;
-    int m_pauseFlag = 0;
+    RunControl m_control;
 };
 
-TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
-{
-    std::mt19937 random(20261215);
-    const auto started = std::chrono::steady_clock::now();
+// What the sequences of one thread did.
+struct Tally {
     int runsStarted = 0, stoppedRunning = 0, discarded = 0, completed = 0;
+};
 
-    for (int sequence = 0; sequence < kSequences; ++sequence) {
-        auto queue = std::make_shared<TaskQueue>();
+// Plays `count` random click sequences, each against its own window and
+// queue, as one window's main thread would.
+void PlaySequences(unsigned seed, int count, Tally& tally)
+{
+    std::mt19937 random(seed);
+    for (int sequence = 0; sequence < count; ++sequence) {
+        auto queue = std::make_shared<testing::TaskQueue>();
         ClickingWindow window(queue);
         const int clicks = 1 + static_cast<int>(random() % 6);
         for (int click = 0; click < clicks; ++click) {
@@ -227,7 +243,7 @@ TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
                     window.clickStop();
                 break;
             case 2:
-                if (window.stopEnabled())
+                if (window.pauseEnabled())
                     window.clickPause();
                 break;
             case 3:
@@ -246,14 +262,14 @@ TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
         if (window.stopEnabled())
             window.clickStop();
         ASSERT_TRUE(queue->runUntil([&] { return window.quiescent(); }, kQuiescenceTimeout))
-            << "sequence " << sequence << " did not end: deadlock or leaked worker";
+            << "seed " << seed << ", sequence " << sequence << " did not end: deadlock or leaked worker";
 
         for (std::size_t r = 0; r < window.runs.size(); ++r) {
             const RunRecord& run = window.runs[r];
             const bool last = r + 1 == window.runs.size();
-            ++runsStarted;
-            stoppedRunning += run.stoppedRunning;
-            discarded += run.discarded;
+            ++tally.runsStarted;
+            tally.stoppedRunning += run.stoppedRunning;
+            tally.discarded += run.discarded;
             EXPECT_LE(run.finished, 1);
             EXPECT_GE(run.plotted, run.listed);
             if (run.stoppedRunning && !run.replaced) {
@@ -262,22 +278,45 @@ TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
             if (run.discarded) {
                 EXPECT_EQ(run.finished, 0) << "RunFinished after Stop while paused";
             } else if (last || !run.replaced) {
-                EXPECT_EQ(run.finished, 1) << "sequence " << sequence << ", run " << r + 1 << " never finished";
+                EXPECT_EQ(run.finished, 1) << "seed " << seed << ", sequence " << sequence << ", run " << r + 1
+                                           << " never finished";
             }
             if (!run.stoppedRunning && !run.discarded && !run.replaced) {
                 const int points = static_cast<int>(run.TEnd - run.TStart) + 1;
                 EXPECT_EQ(run.listed, points) << "a run that ended by itself lost rows";
-                completed += run.listed == points;
+                tally.completed += run.listed == points;
             }
         }
         if (::testing::Test::HasFailure())
-            FAIL() << "first failing sequence: " << sequence;
+            FAIL() << "first failing sequence: seed " << seed << ", sequence " << sequence;
     }
+}
 
+// The sequences are independent, and mostly wait for workers: four windows
+// play them side by side, each on its own thread, as four programs would.
+TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
+{
+    constexpr int kWindows = 4;
+    const auto started = std::chrono::steady_clock::now();
+    std::array<Tally, kWindows> tallies {};
+    std::vector<std::thread> windows;
+    for (int w = 0; w < kWindows; ++w)
+        windows.emplace_back(PlaySequences, 20261215u + static_cast<unsigned>(w), kSequences / kWindows,
+            std::ref(tallies[static_cast<std::size_t>(w)]));
+    for (std::thread& window : windows)
+        window.join();
+
+    Tally total;
+    for (const Tally& tally : tallies) {
+        total.runsStarted += tally.runsStarted;
+        total.stoppedRunning += tally.stoppedRunning;
+        total.discarded += tally.discarded;
+        total.completed += tally.completed;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << kSequences << " sequences, " << runsStarted << " runs (" << completed << " completed, "
-              << stoppedRunning << " stopped running, " << discarded << " stopped paused) in " << seconds
-              << " s\n";
+    std::cout << kSequences << " sequences, " << total.runsStarted << " runs (" << total.completed
+              << " completed, " << total.stoppedRunning << " stopped running, " << total.discarded
+              << " stopped paused) in " << seconds << " s\n";
     RecordProperty("sequences", kSequences);
     RecordProperty("seconds", std::to_string(seconds));
 }

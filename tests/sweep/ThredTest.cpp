@@ -1,4 +1,4 @@
-#include "sweep/TaskQueue.h"
+#include "support/TaskQueue.h"
 #include "sweep/Thred.h"
 #include "sweep/ThreadedHost.h"
 
@@ -8,6 +8,8 @@
 
 namespace mireval {
 namespace {
+
+using testing::TaskQueue;
 
 using namespace std::chrono_literals;
 using testing::DonorPoint;

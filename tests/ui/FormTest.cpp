@@ -251,7 +251,7 @@ private slots:
         QTest::newRow("fine step and too far: ask, then refuse")
             << "10" << "1500" << "0.5" << true << QStringList { ask, above } << false;
         QTest::newRow("start 0 refused") << "0" << "100" << "10" << true
-                                         << QStringList { kNonPositiveTemperatureNotice } << false;
+                                         << QStringList { QStringLiteral("開始値と終了値は0 Kより大きくしてください") } << false;
     }
 
     void runChecksComeInOrder()
@@ -381,7 +381,7 @@ private slots:
         form->Button1->click();
         QVERIFY(waitForIdle());
         QCOMPARE(messages->texts(),
-            (QStringList { "処理に時間がかかりますがよろしいですか", kNonPositiveTemperatureNotice }));
+            (QStringList { "処理に時間がかかりますがよろしいですか", QStringLiteral("開始値と終了値は0 Kより大きくしてください") }));
         QCOMPARE(form->Series1->dataCount(), 4); // 20, 15, 10 and 5 K
     }
 

@@ -1,8 +1,8 @@
-#include "sweep/TaskQueue.h"
+#include "support/TaskQueue.h"
 
 #include <algorithm>
 
-namespace mireval {
+namespace mireval::testing {
 
 void TaskQueue::post(std::function<void()> task)
 {
@@ -34,7 +34,9 @@ bool TaskQueue::runUntil(const std::function<bool()>& done, std::chrono::millise
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return false;
-        runOne(std::min(deadline, now + std::chrono::milliseconds(5)));
+        // done() may turn true without a task, as when a worker thread ends:
+        // look again soon.
+        runOne(std::min(deadline, now + std::chrono::microseconds(200)));
     }
     return true;
 }
@@ -51,4 +53,4 @@ void TaskQueue::runPending()
     while (runOne(std::chrono::steady_clock::now())) { }
 }
 
-} // namespace mireval
+} // namespace mireval::testing

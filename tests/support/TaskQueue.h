@@ -8,7 +8,7 @@
 #include <functional>
 #include <mutex>
 
-namespace mireval {
+namespace mireval::testing {
 
 // A main-thread loop without a toolkit: workers post tasks, the owning thread
 // runs them in order while it waits for something.
@@ -17,7 +17,7 @@ public:
     void post(std::function<void()> task) override;
 
     // Runs tasks as they arrive until `done()` holds (checked after each task
-    // and at least every few milliseconds) or the timeout passes. Returns done().
+    // and at least every 0.2 ms) or the timeout passes. Returns done().
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     // Runs tasks as they arrive for `duration`.
     void runFor(std::chrono::microseconds duration);
@@ -32,4 +32,4 @@ private:
     std::deque<std::function<void()>> m_tasks;
 };
 
-} // namespace mireval
+} // namespace mireval::testing
