@@ -69,14 +69,4 @@ private:
     int m_sampleCalls = 0;
 };
 
-// Input texts in input order: ND dED NA dEA TStart TEnd TStep Eg0 Alpha Beta
-// MeRatio MhRatio Mc ND2 dED2 NA2 dEA2.
-inline InputSnapshot SiliconDonorSnapshot(const char* TStart = "10", const char* TEnd = "1000",
-    const char* TStep = "10")
-{
-    return { { "1e16", "45", "0", "0", TStart, TEnd, TStep, "1.17", "4.73", "636", "0.33", "0.55", "6",
-                 "0", "0", "0", "0" },
-        '.' };
-}
-
 } // namespace mireval::testing

@@ -3,6 +3,7 @@
 #include "engine/NeutralitySolver.h"
 #include "sweep/ConductionVerdict.h"
 #include "sweep/SweepLoop.h"
+#include "sweep/DonorSweep.h"
 #include "sweep/RecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,11 @@ namespace mireval {
 namespace {
 
 using testing::RecordingHost;
+using testing::DonorPoint;
+using testing::SamePoint;
 using testing::SiliconDonorSnapshot;
 
 const auto never = [] { return false; };
-
-TSweepPoint Expected(int hostRow, double T)
-{
-    const TBandState band = EvaluateBandModel(T, HostTable[static_cast<std::size_t>(hostRow)], 45, 0, 0, 0);
-    return SolveNeutrality(band, 1e16, 0, 0, 0);
-}
-
-void ExpectSamePoint(const TSweepPoint& actual, const TSweepPoint& expected, const std::string& where)
-{
-    EXPECT_EQ(actual.T, expected.T) << where;
-    EXPECT_EQ(actual.n, expected.n) << where;
-    EXPECT_EQ(actual.p, expected.p) << where;
-    EXPECT_EQ(actual.EF, expected.EF) << where;
-    EXPECT_EQ(actual.Eg, expected.Eg) << where;
-}
 
 TEST(ExecuteSweep, TenToThousandByTenGivesHundredExactTemperatures)
 {
@@ -45,7 +33,7 @@ TEST(ExecuteSweep, TenToThousandByTenGivesHundredExactTemperatures)
         EXPECT_EQ(host.listed[static_cast<std::size_t>(i)].step, 10.0);
     }
     EXPECT_EQ(host.listed.back().point.T, 1000.0);
-    ExpectSamePoint(host.listed[29].point, Expected(0, 300), "300 K");
+    EXPECT_TRUE(SamePoint(host.listed[29].point, DonorPoint(0, 300))) << "300 K";
     EXPECT_EQ(host.finished, std::vector { SweepEnd::Completed });
     EXPECT_EQ(host.verdicts.back(), kVerdictNType);
 }
@@ -134,7 +122,7 @@ TEST(ExecuteSweep, ConvertsWithTheSnapshotsSeparator)
     host.snapshot.decimalSeparator = ',';
     ExecuteSweep(host, never);
     ASSERT_EQ(host.listed.size(), 1u);
-    ExpectSamePoint(host.listed[0].point, Expected(0, 10), "10 K");
+    EXPECT_TRUE(SamePoint(host.listed[0].point, DonorPoint(0, 10))) << "10 K";
 
     host.snapshot.texts[8] = "4.73"; // a point is not the separator here
     ExecuteSweep(host, never);
@@ -150,7 +138,7 @@ TEST(ExecuteSweep, SampleChosenMidSweepTakesEffectAtTheNextTemperature)
     ASSERT_EQ(host.listed.size(), 10u);
     for (std::size_t i = 0; i < 10; ++i) {
         const double T = 10.0 * static_cast<double>(i + 1);
-        ExpectSamePoint(host.listed[i].point, Expected(i < 4 ? 0 : 1, T), "point " + std::to_string(i + 1));
+        EXPECT_TRUE(SamePoint(host.listed[i].point, DonorPoint(i < 4 ? 0 : 1, T))) << "point " << i + 1;
     }
 }
 
@@ -163,14 +151,14 @@ TEST(ExecuteSweep, WithoutASampleTheTypedHostValuesAreUsed)
     ExecuteSweep(chosen, never);
     ASSERT_EQ(typed.listed.size(), chosen.listed.size());
     for (std::size_t i = 0; i < typed.listed.size(); ++i)
-        ExpectSamePoint(typed.listed[i].point, chosen.listed[i].point, "point " + std::to_string(i + 1));
+        EXPECT_TRUE(SamePoint(typed.listed[i].point, chosen.listed[i].point)) << "point " << i + 1;
 
     // And a sample overrides whatever the typed values say.
     RecordingHost overridden;
     overridden.snapshot = SiliconDonorSnapshot("300", "300", "10");
     overridden.snapshot.texts[7] = "3.0";
     ExecuteSweep(overridden, never);
-    ExpectSamePoint(overridden.listed[0].point, Expected(0, 300), "300 K");
+    EXPECT_TRUE(SamePoint(overridden.listed[0].point, DonorPoint(0, 300))) << "300 K";
 }
 
 TEST(ExecuteSweep, StopsBeforeComputingAtZeroKelvinOrBelow)
@@ -237,7 +225,7 @@ TEST(ExecuteSweepInBlocks, GivesWhatOneThreadGives)
         EXPECT_EQ(blocks.calls, single.calls) << c.name;
         ASSERT_EQ(blocks.listed.size(), single.listed.size()) << c.name;
         for (std::size_t i = 0; i < single.listed.size(); ++i) {
-            ExpectSamePoint(blocks.listed[i].point, single.listed[i].point, std::string(c.name) + " " + std::to_string(i));
+            EXPECT_TRUE(SamePoint(blocks.listed[i].point, single.listed[i].point)) << c.name << " " << i;
             EXPECT_EQ(blocks.listed[i].flags, single.listed[i].flags) << c.name;
         }
         EXPECT_EQ(blocks.verdicts, single.verdicts) << c.name;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "engine/BandModel.h"
-#include "engine/HostTables.h"
-#include "engine/NeutralitySolver.h"
 #include "sweep/SweepHost.h"
 
 #include <atomic>
@@ -75,27 +72,5 @@ private:
 
     std::thread::id m_mainThread = std::this_thread::get_id();
 };
-
-// Input texts in input order: ND dED NA dEA TStart TEnd TStep Eg0 Alpha Beta
-// MeRatio MhRatio Mc ND2 dED2 NA2 dEA2; Si host values, one donor species.
-inline InputSnapshot DonorSweep(const std::string& TStart, const std::string& TEnd, const std::string& TStep)
-{
-    return { { "1e16", "45", "0", "0", TStart, TEnd, TStep, "1.17", "4.73", "636", "0.33", "0.55", "6",
-                 "0", "0", "0", "0" },
-        '.' };
-}
-
-// The point the engine gives for that donor sweep on a host row at T.
-inline TSweepPoint DonorPoint(int hostRow, double T)
-{
-    const TBandState band
-        = EvaluateBandModel(T, HostTable[static_cast<std::size_t>(hostRow)], 45, 0, 0, 0);
-    return SolveNeutrality(band, 1e16, 0, 0, 0);
-}
-
-inline bool SamePoint(const TSweepPoint& a, const TSweepPoint& b)
-{
-    return a.T == b.T && a.n == b.n && a.p == b.p && a.EF == b.EF && a.Eg == b.Eg;
-}
 
 } // namespace mireval::testing

@@ -1,4 +1,5 @@
 #include "support/TaskQueue.h"
+#include "sweep/DonorSweep.h"
 #include "sweep/Thred.h"
 #include "sweep/ThreadedHost.h"
 
@@ -13,7 +14,7 @@ using testing::TaskQueue;
 
 using namespace std::chrono_literals;
 using testing::DonorPoint;
-using testing::DonorSweep;
+using testing::SiliconDonorSnapshot;
 using testing::SamePoint;
 using testing::ThreadedHost;
 
@@ -65,7 +66,7 @@ class ThredRangeTest : public ThredTest, public ::testing::WithParamInterface<Ra
 TEST_P(ThredRangeTest, GivesItsPointsThenRunFinished)
 {
     const RangeCase& c = GetParam();
-    start(DonorSweep(c.TStart, c.TEnd, "10"));
+    start(SiliconDonorSnapshot(c.TStart, c.TEnd, "10"));
     ASSERT_TRUE(runUntilFinished());
     queue->runFor(5ms);
     EXPECT_EQ(host.listed.size(), c.points);
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ThredRangeTest,
 
 TEST_F(ThredTest, StopWhileRunningPlotsAtMostOneMorePointAndListsNone)
 {
-    start(DonorSweep("10", "1000", "0.01"));
+    start(SiliconDonorSnapshot("10", "1000", "0.01"));
     ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 20; }));
     const std::size_t plottedAtStop = host.plotted.size();
     const std::size_t listedAtStop = host.listed.size();
@@ -106,7 +107,7 @@ TEST_F(ThredTest, StopWhileRunningPlotsAtMostOneMorePointAndListsNone)
 
 TEST_F(ThredTest, StopWhilePausedDiscardsTheWorkerAtOnce)
 {
-    start(DonorSweep("10", "1000", "0.01"));
+    start(SiliconDonorSnapshot("10", "1000", "0.01"));
     ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 20; }));
     worker->Suspend();
     queue->runFor(20ms); // a hand-over already under way may still complete
@@ -124,7 +125,7 @@ TEST_F(ThredTest, StopWhilePausedDiscardsTheWorkerAtOnce)
 
 TEST_F(ThredTest, PauseHoldsTheWorkerAndResumeContinuesWithoutGapOrRepeat)
 {
-    start(DonorSweep("10", "1000", "1"));
+    start(SiliconDonorSnapshot("10", "1000", "1"));
     ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 30; }));
     worker->Suspend();
     EXPECT_TRUE(worker->Suspended());
@@ -154,7 +155,7 @@ TEST_F(ThredTest, PauseHoldsTheWorkerAndResumeContinuesWithoutGapOrRepeat)
 
 TEST_F(ThredTest, SampleChangedMidSweepSwitchesTheHostRowOnce)
 {
-    start(DonorSweep("10", "1000", "1"));
+    start(SiliconDonorSnapshot("10", "1000", "1"));
     ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 100; }));
     host.sampleIndex = 1;
     ASSERT_TRUE(runUntilFinished());
@@ -178,7 +179,7 @@ TEST_F(ThredTest, SampleChangedMidSweepSwitchesTheHostRowOnce)
 TEST_F(ThredTest, NoSampleWithSiliconDetailsGivesTheSiliconPoints)
 {
     host.sampleIndex = -1;
-    start(DonorSweep("10", "1000", "10"));
+    start(SiliconDonorSnapshot("10", "1000", "10"));
     ASSERT_TRUE(runUntilFinished());
     ASSERT_EQ(host.listed.size(), 100u);
     for (const auto& listed : host.listed)
@@ -189,11 +190,11 @@ TEST_F(ThredTest, ANewRunNeverReceivesThePreviousWorkersLastCalls)
 {
     // The old run starts at a temperature with a fractional part its
     // successor's never has, so any stray point of it shows.
-    start(DonorSweep("10.5", "1000", "0.01"));
+    start(SiliconDonorSnapshot("10.5", "1000", "0.01"));
     ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 10; }));
     StopSweepWorker(worker); // still finishing its last point
     const std::size_t oldPlotted = host.plotted.size();
-    host.snapshot = DonorSweep("10", "30", "1");
+    host.snapshot = SiliconDonorSnapshot("10", "30", "1");
     worker = StartSweepWorker(worker, host, queue);
 
     ASSERT_TRUE(runUntilFinished());
@@ -208,7 +209,7 @@ TEST_F(ThredTest, EndingTheProgramEndsTheWorkerBeforeItsHostGoesAway)
 {
     for (const bool paused : { false, true }) {
         auto ownedHost = std::make_unique<ThreadedHost>();
-        ownedHost->snapshot = DonorSweep("10", "1000", "0.01");
+        ownedHost->snapshot = SiliconDonorSnapshot("10", "1000", "0.01");
         auto running = StartSweepWorker(nullptr, *ownedHost, queue);
         ASSERT_TRUE(runUntil([&] { return ownedHost->listed.size() >= 5; }));
         if (paused)
@@ -225,7 +226,7 @@ TEST_F(ThredTest, EndingTheProgramEndsTheWorkerBeforeItsHostGoesAway)
 
 TEST_F(ThredTest, AnInputThatDoesNotConvertEndsTheRunWithRunFinished)
 {
-    InputSnapshot snapshot = DonorSweep("10", "1000", "10");
+    InputSnapshot snapshot = SiliconDonorSnapshot("10", "1000", "10");
     snapshot.texts[1] = "";
     start(snapshot);
     ASSERT_TRUE(runUntilFinished());
