@@ -2,6 +2,7 @@
 
 #include "engine/DecimalRounding.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -89,6 +90,61 @@ std::string ExponentText(Extended value, int significantDigits, char separator)
     text.append(rounded.digits, 1);
     appendExponent(text, rounded.zero ? 0 : rounded.exponent - 1, true);
     return text;
+}
+
+namespace {
+
+    // Drops trailing zeros of a fraction, and the point with them.
+    std::string trimmedFraction(std::string text)
+    {
+        if (text.find('.') == std::string::npos)
+            return text;
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+        return text;
+    }
+
+} // namespace
+
+std::string ExponentPatternText(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    if (value == 0)
+        return "0";
+    const RoundedDecimal rounded = RoundToSignificantDigits(value, 2);
+    std::string text = rounded.negative ? "-" : "";
+    text += trimmedFraction(rounded.digits.substr(0, 1) + "." + rounded.digits.substr(1));
+    text += 'e' + std::to_string(rounded.exponent - 1);
+    return text;
+}
+
+std::string FixedPatternText(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // A double times 100 needs at most 60 bits: exact in extended, and so is
+    // rounding it half away from zero.
+    const Extended hundredths = std::round(static_cast<Extended>(value) * 100);
+    std::string text;
+    if (std::fabs(hundredths) < 0x1p63L) {
+        const auto whole = static_cast<long long>(hundredths);
+        const unsigned long long magnitude = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
+                                                       : static_cast<unsigned long long>(whole);
+        if (whole < 0)
+            text += '-';
+        text += std::to_string(magnitude / 100) + '.';
+        text += static_cast<char>('0' + magnitude % 100 / 10);
+        text += static_cast<char>('0' + magnitude % 10);
+    } else {
+        // Beyond 2^63 / 100 every double is a whole number.
+        char buffer[400];
+        text.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0).ptr);
+    }
+    text = trimmedFraction(text);
+    return text == "-0" ? "0" : text;
 }
 
 } // namespace mireval

@@ -42,4 +42,15 @@ inline std::string TableExponentText(Extended value, char separator = '.')
     return ExponentText(value, kTableDigits, separator);
 }
 
+// Axis labels of the charts, after their picture patterns; always with '.'.
+
+// "#.#e-##": exponent form, at most one decimal, a lowercase e and a sign only
+// for a negative exponent: 1.5e16, 3e-38, 1e0. Zero and non-finite values give
+// "0" and "".
+std::string ExponentPatternText(double value);
+
+// "#0.##": fixed, at least one integer digit, at most two decimals, the exact
+// value rounded half away from zero: 0.55, 1, -0.1, 0.13 for 0.125.
+std::string FixedPatternText(double value);
+
 } // namespace mireval

@@ -1,7 +1,7 @@
 #include "ui/ResultCharts.h"
 
+#include "engine/NumberText.h"
 #include "sweep/ResultTable.h"
-#include "ui/ChartLabels.h"
 #include "ui/Fonts.h"
 
 #include <cmath>
@@ -17,19 +17,19 @@ namespace {
     // Log ticks with "#.#e-##" labels.
     class ExponentLogTicker : public QCPAxisTickerLog {
     protected:
-        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return ExponentPatternLabel(tick); }
+        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return QString::fromStdString(ExponentPatternText(tick)); }
     };
 
     // Linear ticks with "#0.##" labels.
     class FixedTicker : public QCPAxisTicker {
     protected:
-        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return FixedPatternLabel(tick); }
+        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return QString::fromStdString(FixedPatternText(tick)); }
     };
 
     // Linear ticks with "#.#e-##" labels.
     class ExponentTicker : public QCPAxisTicker {
     protected:
-        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return ExponentPatternLabel(tick); }
+        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return QString::fromStdString(ExponentPatternText(tick)); }
     };
 
     void styleAxis(QCPAxis* axis)

@@ -159,8 +159,9 @@ TEST(RoundToSignificantDigits, AgreesWithExactPrintfAcrossTheExtendedRange)
             continue;
         for (const int digits : { 1, 2, 8, 15, 18 }) {
             const std::string reference = printfDigits(value, digits);
-            if (digits <= 15)
+            if (digits <= 15) {
                 ASSERT_EQ(asPrintf(RoundToSignificantDigits(value, digits)), reference) << "digits " << digits;
+            }
             ASSERT_EQ(asPrintf(RoundToSignificantDigitsExactly(value, digits)), reference) << "digits " << digits;
         }
     }
@@ -180,6 +181,21 @@ TEST(TableTexts, ValuesFarBeyondTheDoubleRange)
             { 2.2754e-4932L, "2.2754000E-4932" },
             { std::numeric_limits<long double>::max(), "1.1897315E+4932" },
         });
+}
+
+TEST(ChartPatternTexts, ExponentAndFixedPatterns)
+{
+    const std::pair<double, const char*> exponent[] = { { 1.5e16, "1.5e16" }, { 3e-38, "3e-38" }, { 1e16, "1e16" },
+        { 1, "1e0" }, { 0, "0" }, { 9.96e15, "1e16" }, { 2.25e-5, "2.3e-5" }, { -2.5e3, "-2.5e3" },
+        { 1e-300, "1e-300" }, { HUGE_VAL, "" }, { NAN, "" } };
+    for (const auto& [value, text] : exponent)
+        EXPECT_EQ(ExponentPatternText(value), text) << value;
+    const std::pair<double, const char*> fixed[] = { { 0.55, "0.55" }, { 1, "1" }, { 1.1, "1.1" }, { 0.004, "0" },
+        { -0.5, "-0.5" }, { 12.345, "12.35" }, { 0.125, "0.13" }, { -0.125, "-0.13" }, { 0.005, "0.01" },
+        { -0.004, "0" }, { -0.0, "0" }, { 1e20, "100000000000000000000" }, { 92233720368547758.0, "92233720368547760" },
+        { NAN, "" } };
+    for (const auto& [value, text] : fixed)
+        EXPECT_EQ(FixedPatternText(value), text) << value;
 }
 
 } // namespace

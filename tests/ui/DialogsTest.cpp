@@ -1,6 +1,5 @@
 // The version box, the usage dialog and the small rules behind captions and labels.
 #include "ui/ApplicationTitle.h"
-#include "ui/ChartLabels.h"
 #include "ui/Fonts.h"
 #include "ui/TAboutBox.h"
 #include "ui/TPagesDlg.h"
@@ -102,18 +101,6 @@ private slots:
         QCOMPARE(ErrorDialogText("done."), QStringLiteral("done."));
         QCOMPARE(ErrorDialogText("a-"), QStringLiteral("a-")); // '-' sorts before '.'
         QCOMPARE(ErrorDialogText(""), QString());
-    }
-
-    void chartLabelPatterns()
-    {
-        const std::pair<double, const char*> exponent[] = { { 1.5e16, "1.5e16" }, { 3e-38, "3e-38" },
-            { 1e16, "1e16" }, { 1, "1e0" }, { 0, "0" }, { 9.96e15, "1e16" }, { 2.25e-5, "2.3e-5" } };
-        for (const auto& [value, text] : exponent)
-            QCOMPARE(ExponentPatternLabel(value), QString::fromLatin1(text));
-        const std::pair<double, const char*> fixed[] = { { 0.55, "0.55" }, { 1, "1" }, { 1.1, "1.1" },
-            { 0.004, "0" }, { -0.5, "-0.5" }, { 12.345, "12.35" } };
-        for (const auto& [value, text] : fixed)
-            QCOMPARE(FixedPatternLabel(value), QString::fromLatin1(text));
     }
 };
 
