@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "sweep/LevelSlots.h"
 #include "sweep/PointValidity.h"
 #include "sweep/RunControl.h"
 #include "sweep/SweepHost.h"
@@ -87,7 +88,10 @@ public:
     RunControl RunState;                  // the run buttons' rules
     int& PauseFlag = RunState.PauseFlag(); // kept by RunState
     std::shared_ptr<Thred> Worker;
-    int PairSlot = 0, DonorSlot = 0, AcceptorSlot = 0;
+    LevelSlots Slots; // which level edits the next dopant choices fill
+    int& PairSlot = Slots.PairSlot;
+    int& DonorSlot = Slots.DonorSlot;
+    int& AcceptorSlot = Slots.AcceptorSlot;
 
     // --- controls ---
     TRadioGroup* RadioGroup1;
@@ -134,7 +138,6 @@ private:
     void CarryOut(WorkerRequest request);
 
     // Selection (see TForm1Selection.cpp).
-    enum class LevelFill { Linked, Donor, Acceptor };
     int DopingMode() const;
     void ShowHostValues();
     void Fill(LevelFill fill);

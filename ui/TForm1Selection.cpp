@@ -1,9 +1,9 @@
 // The sample, dopant and doping-mode handlers, and the Defaults command.
 //
 // A dopant choice writes a level text into a "slot": the first impurity's
-// level edit or, in mode 3, alternately the second's. With 連動 (CheckBox2)
-// checked one choice fills the donor and the acceptor level of a slot
-// together. PairSlot, DonorSlot and AcceptorSlot say which slot is next.
+// level edit or, in mode 3, alternately the second's (see sweep/LevelSlots.h).
+// With 連動 (CheckBox2) checked one choice fills the donor and the acceptor
+// level of a slot together.
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
@@ -77,21 +77,15 @@ void TForm1::Fill(LevelFill fill)
         return;
     ApplyHostRow(sample, StoredParams.Host);
 
-    int& flag = fill == LevelFill::Linked ? PairSlot : fill == LevelFill::Donor ? DonorSlot : AcceptorSlot;
-    const bool secondSlot = flag == 1;
-    if (fill != LevelFill::Acceptor)
-        writeLevel(secondSlot ? Edit16 : Edit2, DonorLevelText(sample, ComboBox2->ItemIndex()));
-    if (fill != LevelFill::Donor)
-        writeLevel(secondSlot ? Edit18 : Edit4, AcceptorLevelText(sample, ComboBox3->ItemIndex()));
-
-    // Only mode 3 has a second slot to alternate with.
-    const bool nextIsSecond = DopingMode() == 3 && !secondSlot;
-    if (DopingMode() == 3)
-        flag = nextIsSecond ? 1 : 0;
-    if (fill != LevelFill::Acceptor)
-        Label71->setText(nextIsSecond ? kDonorSlot2 : kDonorSlot1);
-    if (fill != LevelFill::Donor)
-        Label72->setText(nextIsSecond ? kAcceptorSlot2 : kAcceptorSlot1);
+    const LevelSlotTurn turn = Slots.Take(fill, DopingMode());
+    if (fill != LevelFill::Acceptor) {
+        writeLevel(turn.intoSecond ? Edit16 : Edit2, DonorLevelText(sample, ComboBox2->ItemIndex()));
+        Label71->setText(turn.nextIsSecond ? kDonorSlot2 : kDonorSlot1);
+    }
+    if (fill != LevelFill::Donor) {
+        writeLevel(turn.intoSecond ? Edit18 : Edit4, AcceptorLevelText(sample, ComboBox3->ItemIndex()));
+        Label72->setText(turn.nextIsSecond ? kAcceptorSlot2 : kAcceptorSlot1);
+    }
 }
 
 // The enablement and captions of the dopant selectors for the current mode,
@@ -144,7 +138,7 @@ void TForm1::ComboBox1Change(QObject*)
     ComboBox2Change(nullptr);
     ComboBox3Change(nullptr);
 
-    PairSlot = DonorSlot = AcceptorSlot = 0;
+    Slots.Reset();
     Label71->setText(kDonorSlot1);
     Label72->setText(kAcceptorSlot1);
 }
@@ -177,7 +171,7 @@ void TForm1::CheckBox1Click(QObject*)
 
 void TForm1::N2Click(QObject*)
 {
-    PairSlot = DonorSlot = AcceptorSlot = 0;
+    Slots.Reset();
     ComboBox1Change(nullptr);
     ComboBox2Change(nullptr);
     ComboBox3Change(nullptr);
@@ -254,7 +248,7 @@ void TForm1::RadioGroup1Click(QObject*)
     Label72->setEnabled(mode != 0);
     Label72->setText(kAcceptorSlot1FullWidth);
 
-    PairSlot = DonorSlot = AcceptorSlot = 0;
+    Slots.Reset();
 }
 
 } // namespace mireval
