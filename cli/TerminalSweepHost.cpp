@@ -1,5 +1,6 @@
 #include "cli/TerminalSweepHost.h"
 
+#include "engine/PhysicalConstants.h"
 #include "sweep/ResultTable.h"
 
 #include <algorithm>

@@ -57,6 +57,12 @@ inline std::array<double*, kInputCount> InputOrderFields(TCarrierParams& p)
         fields[i] = const_cast<double*>(readOnly[i]); // p itself is not const
     return fields;
 }
+// Whether input i is an impurity density (ND, NA, ND2, NA2), shown in the
+// exponent form after a file is opened.
+inline constexpr bool IsDensityInput(std::size_t i)
+{
+    return i == 0 || i == 2 || i == 13 || i == 15;
+}
 
 // The band quantities of the host at one temperature; energies above Ev.
 struct TBandState {

@@ -23,3 +23,14 @@ inline constexpr Extended kPerCm3ToPerM3 = 1e6L;     // cm^-3 -> m^-3
 inline constexpr Extended kPerM3ToPerCm3 = 1e-6L;    // m^-3 -> cm^-3
 
 } // namespace mireval::constants
+
+namespace mireval {
+
+// A density the engine holds per m^3, as shown per cm^3; the product is kept
+// extended for the table's digits.
+inline Extended PerCubicCentimetre(double perCubicMetre)
+{
+    return perCubicMetre * constants::kPerM3ToPerCm3;
+}
+
+} // namespace mireval

@@ -1,6 +1,7 @@
 #include "sweep/ConductionVerdict.h"
 
 #include "engine/NumberText.h"
+#include "engine/PhysicalConstants.h"
 #include "sweep/ResultTable.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "sweep/ResultTable.h"
 
 #include "engine/NumberText.h"
+#include "engine/PhysicalConstants.h"
 
 #include <climits>
 #include <cmath>

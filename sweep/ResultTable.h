@@ -15,12 +15,6 @@ inline constexpr std::array<std::string_view, kResultColumnCount> kResultTitles 
     "温度Ｔ[K]", "n(T)[cm^-3]", "p(T)[cm^-3]", "フェルミ準位EF[eV]", "禁制帯幅Eg[eV]"
 };
 
-// Densities are shown per cm^3; the product is kept extended for the table.
-inline Extended PerCubicCentimetre(double perCubicMetre)
-{
-    return perCubicMetre * 1e-6L;
-}
-
 // The five cells of a point's row: T and EF and Eg in the general form,
 // n and p in the exponent form, eight significant digits each.
 std::array<std::string, kResultColumnCount> ResultRowTexts(const TSweepPoint& point, char separator);

@@ -1,7 +1,7 @@
 #include "ui/ResultCharts.h"
 
 #include "engine/NumberText.h"
-#include "sweep/ResultTable.h"
+#include "engine/PhysicalConstants.h"
 #include "ui/Fonts.h"
 
 #include <cmath>

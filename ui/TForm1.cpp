@@ -49,13 +49,13 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     setFixedSize(kOuterSize);
 
     // The constructor's own texts and states.
-    Edit1->setText(QStringLiteral("1e16"));
-    Edit3->setText(QStringLiteral("1e10"));
+    Edit1->setText(kDefaultDonorDensityText);
+    Edit3->setText(kDefaultAcceptorDensityText);
     Edit5->setText(QStringLiteral("10"));
     Edit6->setText(QStringLiteral("1000"));
     Edit7->setText(QStringLiteral("10"));
-    Edit15->setText(QStringLiteral("1e16"));
-    Edit17->setText(QStringLiteral("1e10"));
+    Edit15->setText(kDefaultDonorDensityText);
+    Edit17->setText(kDefaultAcceptorDensityText);
     Button3->setEnabled(false);
     Button4->setEnabled(false);
     Button5->setEnabled(false);

@@ -160,4 +160,9 @@ private:
     QString m_lastSaveName, m_lastOpenName;
 };
 
+// The density texts the window puts into the donor and acceptor density
+// edits at start-up and when a doping mode or Defaults brings an impurity in.
+inline const QString kDefaultDonorDensityText = QStringLiteral("1e16");
+inline const QString kDefaultAcceptorDensityText = QStringLiteral("1e10");
+
 } // namespace mireval

@@ -9,6 +9,7 @@
 #include "ui/TPagesDlg.h"
 
 #include <QFile>
+#include <utility>
 
 namespace mireval {
 
@@ -61,24 +62,14 @@ void TForm1::Open1Click(QObject*)
     // Whatever could be read is loaded; the rest keeps its values.
     StoredParams = loaded;
 
+    // Every edit shows its stored value: densities as 1.0E+16, the rest as 45 or 0.067.
     const char separator = DecimalSeparator();
-    auto shortText = [separator](double value) { return QString::fromStdString(ShortDecimalText(value, separator)); };
-    auto densityText = [separator](double value) {
-        return QString::fromStdString(TwoDigitExponentText(value, separator));
-    };
-    const TCarrierParams& p = StoredParams;
-    Edit1->setText(densityText(p.ND));
-    Edit2->setText(shortText(p.dED));
-    Edit3->setText(densityText(p.NA));
-    Edit4->setText(shortText(p.dEA));
-    Edit15->setText(densityText(p.ND2));
-    Edit16->setText(shortText(p.dED2));
-    Edit17->setText(densityText(p.NA2));
-    Edit18->setText(shortText(p.dEA2));
-    Edit5->setText(shortText(p.TStart));
-    Edit6->setText(shortText(p.TEnd));
-    Edit7->setText(shortText(p.TStep));
-    ShowHostValues();
+    const auto edits = InputEdits();
+    const auto fields = InputOrderFields(std::as_const(StoredParams));
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        edits[i]->setText(QString::fromStdString(IsDensityInput(i) ? TwoDigitExponentText(*fields[i], separator)
+                                                                   : ShortDecimalText(*fields[i], separator)));
+    }
 
     // The names as read, or empty where missing; no item selected.
     const std::array<TComboBox*, kParamFileNameCount> selectors { ComboBox1, ComboBox2, ComboBox3 };

@@ -1,5 +1,6 @@
 // The main window as it is designed: every control, its place, size, caption,
 // font and tab order. Places are (left, top) inside the parent, in pixels.
+#include "engine/HostTables.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/ResultCharts.h"
@@ -14,6 +15,16 @@
 namespace mireval {
 
 namespace {
+
+    // A selector's items from the engine's table of names.
+    template <std::size_t N>
+    QStringList itemTexts(const std::array<std::string_view, N>& names)
+    {
+        QStringList texts;
+        for (const std::string_view name : names)
+            texts << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        return texts;
+    }
 
     template <typename Widget>
     Widget* placed(Widget* widget, const char* name, int left, int top, int width, int height)
@@ -168,18 +179,12 @@ void TForm1::BuildLayout()
 
     // Sample and dopant selection.
     GroupBox3 = groupBox(client, "GroupBox3", QStringLiteral("試料選択とドナー、アクセプタの選択"), 8, 80, 257, 81);
-    ComboBox1 = placed(new TComboBox(QStringLiteral("試料"), { QStringLiteral("Si"), QStringLiteral("Ge") }, GroupBox3),
-        "ComboBox1", 8, 16, 65, 20);
-    ComboBox2 = placed(new TComboBox(QStringLiteral("ドナー"),
-                           { QStringLiteral("Sb"), QStringLiteral("Li"), QStringLiteral("P"), QStringLiteral("As"),
-                               QStringLiteral("Bi") },
-                           GroupBox3),
-        "ComboBox2", 160, 24, 89, 20);
-    ComboBox3 = placed(new TComboBox(QStringLiteral("アクセプタ"),
-                           { QStringLiteral("B"), QStringLiteral("Al"), QStringLiteral("Ga"), QStringLiteral("In"),
-                               QStringLiteral("Tl") },
-                           GroupBox3),
-        "ComboBox3", 160, 48, 89, 20);
+    ComboBox1 = placed(new TComboBox(QStringLiteral("試料"), itemTexts(kSampleNames), GroupBox3), "ComboBox1", 8, 16,
+        65, 20);
+    ComboBox2 = placed(new TComboBox(QStringLiteral("ドナー"), itemTexts(kDonorNames), GroupBox3), "ComboBox2", 160, 24,
+        89, 20);
+    ComboBox3 = placed(new TComboBox(QStringLiteral("アクセプタ"), itemTexts(kAcceptorNames), GroupBox3), "ComboBox3",
+        160, 48, 89, 20);
     CheckBox1 = placed(new QCheckBox(QStringLiteral("試料詳細"), GroupBox3), "CheckBox1", 8, 48, 65, 17);
     // Its left edge is the group's last pixel column: clipped nearly out of sight.
     CheckBox2 = placed(new QCheckBox(QStringLiteral("連動"), GroupBox3), "CheckBox2", 256, 0, 41, 17);

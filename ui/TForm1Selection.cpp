@@ -178,12 +178,12 @@ void TForm1::N2Click(QObject*)
 
     const int mode = DopingMode();
     if (mode == 0 || mode >= 2)
-        Edit1->setText(QStringLiteral("1e16"));
+        Edit1->setText(kDefaultDonorDensityText);
     if (mode >= 1)
-        Edit3->setText(QStringLiteral("1e10"));
+        Edit3->setText(kDefaultAcceptorDensityText);
     if (mode == 3) {
-        Edit15->setText(QStringLiteral("1e16"));
-        Edit17->setText(QStringLiteral("1e10"));
+        Edit15->setText(kDefaultDonorDensityText);
+        Edit17->setText(kDefaultAcceptorDensityText);
     }
     // The buttons only: a running or paused sweep is left as it is.
     RunState.Idle();
@@ -221,18 +221,18 @@ void TForm1::RadioGroup1Click(QObject*)
     const QString zero = QStringLiteral("0");
     switch (mode) {
     case 0:
-        Edit1->setText(QStringLiteral("1e16"));
+        Edit1->setText(kDefaultDonorDensityText);
         Edit3->setText(zero);
         Edit4->setText(zero);
         break;
     case 1:
         Edit1->setText(zero);
         Edit2->setText(zero);
-        Edit3->setText(QStringLiteral("1e10"));
+        Edit3->setText(kDefaultAcceptorDensityText);
         break;
     case 2:
-        Edit1->setText(QStringLiteral("1e16"));
-        Edit3->setText(QStringLiteral("1e10"));
+        Edit1->setText(kDefaultDonorDensityText);
+        Edit3->setText(kDefaultAcceptorDensityText);
         break;
     default:
         break;

@@ -191,8 +191,9 @@ TEST_F(ParamFileIoTest, WritesThroughSymbolicLinks)
         EXPECT_EQ(saved, !c.written.empty()) << c.name;
         for (const auto& [link, named] : c.links)
             EXPECT_TRUE(fs::is_symlink(m_folder / link)) << c.name << ": " << link;
-        if (!c.written.empty())
+        if (!c.written.empty()) {
             EXPECT_EQ(Contents(m_folder / c.written), expected) << c.name;
+        }
     }
 }
 
