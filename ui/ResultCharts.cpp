@@ -192,4 +192,18 @@ void ResultCharts::repaint(int index)
     m_dirty[i] = false;
 }
 
+std::array<ChartDesign, 4> ChartDesigns()
+{
+    return { {
+        { QStringLiteral("電子濃度の温度依存性"), PixelFont(kMincho, 12), Qt::red, QStringLiteral("n(T)  [cm^-3]"), true,
+            true, false, Qt::red, QColor(255, 202, 216) },
+        { QStringLiteral("正孔濃度の温度依存性"), PixelFont(kGothic, 12), Qt::blue, QStringLiteral("p(T)  [cm^-3]"), true,
+            true, false, Qt::blue, QColor(128, 255, 255) },
+        { QStringLiteral("フェルミ準位の温度依存性"), PixelFont(kMincho, 13, { .bold = true }), QColor(0, 128, 0),
+            QStringLiteral("EF  [eV]"), false, false, false, QColor(0, 128, 128), QColor(177, 252, 173) },
+        { QStringLiteral("バンドギャップの温度依存性"), PixelFont(kMincho, 13, { .bold = true }), QColor(128, 0, 128),
+            QStringLiteral("Eg  [eV]"), false, false, true, QColor(255, 0, 255), QColor(236, 176, 235) },
+    } };
+}
+
 } // namespace mireval

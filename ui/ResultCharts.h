@@ -63,6 +63,9 @@ private:
     QTimer m_repaintTimer;
 };
 
+// The designs of the four charts: n, p, EF, Eg.
+std::array<ChartDesign, 4> ChartDesigns();
+
 // Applies a chart's design: title, axes, fonts, colours, gradient, labels.
 QCPGraph* SetUpChart(QCustomPlot* chart, const ChartDesign& design);
 

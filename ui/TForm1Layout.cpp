@@ -142,20 +142,6 @@ namespace {
         { "Label62", "伝導帯の等価な谷の数", 136, 288, 12, kPlain, C },
     };
 
-    std::array<ChartDesign, 4> chartDesigns()
-    {
-        return { {
-        { QStringLiteral("電子濃度の温度依存性"), PixelFont(kMincho, 12), Qt::red, QStringLiteral("n(T)  [cm^-3]"),
-            true, true, false, Qt::red, QColor(255, 202, 216) },
-        { QStringLiteral("正孔濃度の温度依存性"), PixelFont(kGothic, 12), Qt::blue, QStringLiteral("p(T)  [cm^-3]"),
-            true, true, false, Qt::blue, QColor(128, 255, 255) },
-        { QStringLiteral("フェルミ準位の温度依存性"), PixelFont(kMincho, 13, kBold), QColor(0, 128, 0),
-            QStringLiteral("EF  [eV]"), false, false, false, QColor(0, 128, 128), QColor(177, 252, 173) },
-        { QStringLiteral("バンドギャップの温度依存性"), PixelFont(kMincho, 13, kBold), QColor(128, 0, 128),
-            QStringLiteral("Eg  [eV]"), false, false, true, QColor(255, 0, 255), QColor(236, 176, 235) },
-        } };
-    }
-
 } // namespace
 
 void TForm1::BuildLayout()
@@ -282,7 +268,7 @@ void TForm1::BuildLayout()
 
     std::array<QCustomPlot*, 4> charts {};
     std::array<QCPGraph*, 4> series {};
-    const auto designs = chartDesigns();
+    const auto designs = ChartDesigns();
     for (std::size_t i = 0; i < 4; ++i) {
         const QByteArray chartName = "Chart" + QByteArray::number(static_cast<int>(i + 1));
         charts[i] = placed(new QCustomPlot(sheets[i]), chartName.constData(), 8, 8, 385, 345);
