@@ -8,8 +8,8 @@
 namespace mireval {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;    // the sweep could not be completed or saved
-inline constexpr int kExitBadInput = 2;   // nothing was written to `out`
+inline constexpr int kExitFailure = 1;    // the sweep could not be completed, or `out` not written
+inline constexpr int kExitBadInput = 2;   // bad input, or --save failed; nothing was written to `out`
 inline constexpr int kExitInterrupted = 130;
 
 // The whole of mireval-sweep: parses the arguments, runs the sweep on `out`,

@@ -3,22 +3,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
-#include <stdexcept>
 
 namespace mireval {
 
 namespace {
 
     // One iconv descriptor per conversion; closed when the conversion ends.
+    // A C library without the code page 932 tables (a stripped installation)
+    // gives no descriptor: then only ASCII converts, the rest is replaced.
     class Converter {
     public:
         Converter(const char* to, const char* from)
             : m_handle(iconv_open(to, from))
         {
-            if (m_handle == reinterpret_cast<iconv_t>(-1))
-                throw std::runtime_error(std::string("no iconv conversion from ") + from + " to " + to);
         }
-        ~Converter() { iconv_close(m_handle); }
+        ~Converter()
+        {
+            if (available())
+                iconv_close(m_handle);
+        }
         Converter(const Converter&) = delete;
         Converter& operator=(const Converter&) = delete;
 
@@ -27,6 +30,8 @@ namespace {
         std::string convert(std::string_view input, std::string_view replacement,
             std::size_t (*skipLength)(std::string_view rest))
         {
+            if (!available())
+                return asciiOnly(input, replacement, skipLength);
             std::string output;
             char buffer[256];
             char* in = const_cast<char*>(input.data());
@@ -49,6 +54,23 @@ namespace {
         }
 
     private:
+        bool available() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+
+        static std::string asciiOnly(std::string_view input, std::string_view replacement,
+            std::size_t (*skipLength)(std::string_view rest))
+        {
+            std::string output;
+            for (std::size_t i = 0; i < input.size();) {
+                if (static_cast<unsigned char>(input[i]) < 0x80) {
+                    output += input[i++];
+                    continue;
+                }
+                output.append(replacement);
+                i += std::max<std::size_t>(1, skipLength(input.substr(i)));
+            }
+            return output;
+        }
+
         iconv_t m_handle;
     };
 

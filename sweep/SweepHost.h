@@ -55,6 +55,9 @@ public:
     virtual void ShowVerdict(const std::string& text) = 0;
     // Once, when the run ends (not when a paused sweep is discarded).
     virtual void RunFinished(SweepEnd end) = 0;
+    // Once, instead of RunFinished, when an error ended the run (the message
+    // of the exception). The points shown before it stay.
+    virtual void RunFailed(const std::string& message) { (void)message; }
 
     // A host that shows points later than they are computed may throw some
     // away. Before every point: where to go on from, if it did.

@@ -26,7 +26,8 @@ namespace mireval {
 // Everything the thread publishes goes through Synchronize or Post, which run
 // the call on the main thread. Discard cuts it off: a discarded thread never
 // runs again, and no call of it that has not started on the main thread yet
-// ever runs there.
+// ever runs there. sweep/README.md follows a point of the sweep worker through
+// all of this.
 class TThread : public std::enable_shared_from_this<TThread> {
 public:
     virtual ~TThread();

@@ -235,7 +235,15 @@ Thred::~Thred() = default;
 void Thred::Execute()
 {
     MainThreadHost host(*this);
-    ExecuteSweep(host, [this] { return Terminated(); }, m_options);
+    try {
+        ExecuteSweep(host, [this] { return Terminated(); }, m_options);
+    } catch (const std::exception& error) {
+        // The run ends without RunFinished: the window hears why, and the
+        // thread records it as its FatalException for whoever waits on it.
+        Post([shared = m_presentation, message = std::string(error.what())] { shared->host.RunFailed(message); });
+        FlushPosts();
+        throw;
+    }
 }
 
 void Thred::Resumed()

@@ -90,12 +90,16 @@ void TForm1::closeEvent(QCloseEvent* event)
 }
 
 // A worker must be gone before the widgets it writes: cut it off and wait.
+// It holds this window as its host, so the window may not go while it runs:
+// past the timeout it is reported and waited for still, never left behind.
 void TForm1::EndWorker()
 {
     if (!Worker)
         return;
     Worker->Discard();
-    Worker->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kWorkerEndTimeout));
+    while (!Worker->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kWorkerEndTimeout)))
+        qWarning("mireval: the sweep worker has not ended after %lld s; still waiting",
+            static_cast<long long>(kWorkerEndTimeout.count()));
     Worker.reset();
 }
 
@@ -332,6 +336,17 @@ void TForm1::RunFinished(SweepEnd end)
     ShowValidityWarning();
     if (end == SweepEnd::NonPositiveTemperature)
         m_messages.Notice(QString::fromUtf8(kNonPositiveTemperatureNotice));
+}
+
+// The sweep broke off on an error: the buttons come back and the error
+// dialog says why, as for an error in a handler.
+void TForm1::RunFailed(const std::string& message)
+{
+    RunState.Idle();
+    ShowRunButtons();
+    m_charts->RepaintVisible();
+    ShowValidityWarning();
+    m_messages.Error(QStringLiteral("掃引を最後まで終えられませんでした: %1").arg(QString::fromStdString(message)));
 }
 
 } // namespace mireval

@@ -82,6 +82,7 @@ public:
     int CurrentDopingMode() override { return m_dopingMode.load(); }
     void ShowVerdict(const std::string& text) override;
     void RunFinished(SweepEnd end) override;
+    void RunFailed(const std::string& message) override;
 
     // --- state ---
     TCarrierParams StoredParams;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     std::vector<Listed> listed;
     std::vector<std::string> verdicts;
     std::vector<SweepEnd> finished;
+    std::vector<std::string> failures;
+    std::atomic<bool> sampleQueryFails { false }; // SampleIndex throws, as a broken host might
 
     InputSnapshot InputTexts() override
     {
@@ -41,7 +44,12 @@ public:
         expectMainThread("ClearResults");
         ++clears;
     }
-    int SampleIndex() override { return sampleIndex.load(); }
+    int SampleIndex() override
+    {
+        if (sampleQueryFails.load())
+            throw std::runtime_error("the sample cannot be read");
+        return sampleIndex.load();
+    }
     void PlotPoint(const TSweepPoint& point) override
     {
         expectMainThread("PlotPoint");
@@ -62,6 +70,11 @@ public:
     {
         expectMainThread("RunFinished");
         finished.push_back(end);
+    }
+    void RunFailed(const std::string& message) override
+    {
+        expectMainThread("RunFailed");
+        failures.push_back(message);
     }
 
 private:

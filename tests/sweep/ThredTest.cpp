@@ -235,6 +235,23 @@ TEST_F(ThredTest, AnInputThatDoesNotConvertEndsTheRunWithRunFinished)
     EXPECT_TRUE(host.plotted.empty());
 }
 
+// An error inside the run ends it: the host hears RunFailed with the
+// message on its own thread, never RunFinished, and the worker still goes.
+TEST_F(ThredTest, AnErrorInTheRunEndsItWithRunFailed)
+{
+    host.sampleQueryFails = true;
+    auto running = start(SiliconDonorSnapshot("10", "1000", "10"));
+    ASSERT_TRUE(runUntil([this] { return !host.failures.empty(); }));
+    EXPECT_EQ(host.failures, std::vector<std::string> { "the sample cannot be read" });
+    ASSERT_TRUE(running->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout)));
+    EXPECT_EQ(running->FatalException(), "the sample cannot be read");
+    queue->runFor(20ms);
+    EXPECT_TRUE(host.finished.empty());
+    EXPECT_TRUE(host.listed.empty());
+    worker.reset();
+    EXPECT_TRUE(releasedAfterDropping(running));
+}
+
 // A bare thread: created running or suspended, releasing itself or not.
 class CountingThread : public TThread {
 public:

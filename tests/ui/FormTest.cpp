@@ -453,6 +453,22 @@ private slots:
         QVERIFY(form->ValidityWarning->isHidden()); // a clean run says nothing
     }
 
+    void aRunThatFailsGivesTheButtonsBackAndSaysWhy()
+    {
+        typeSiliconDonor();
+        form->Edit7->setText("0.01");
+        form->Button1->click();
+        expectButtons(kRunning, "running");
+        form->Button3->click(); // the worker goes; its failure is played below
+        messages->shown.clear();
+        form->Button1->click();
+        form->RunFailed("std::bad_alloc");
+        expectButtons(kIdle, "after the failure");
+        QCOMPARE(messages->shown.size(), std::size_t(2)); // the fine-step question, then the error
+        QCOMPARE(messages->shown[1].kind, Kind::Error);
+        QCOMPARE(messages->shown[1].text, QStringLiteral("掃引を最後まで終えられませんでした: std::bad_alloc"));
+    }
+
     void exitAsksFirst()
     {
         form->show();
