@@ -89,65 +89,26 @@ namespace {
         return { lowest > 0 ? lowest : p.TStart, p.TStart };
     }
 
-} // namespace
+    // What the arguments say before any file is read or number converted: the
+    // options that are not numbers, checked; the number options as typed.
+    struct ScannedArguments {
+        SweepRequest request;
+        std::array<std::optional<std::string>, kInputCount> numberTexts;
+        std::optional<std::string> inputFile;
+        bool help = false;
+        bool version = false;
+    };
 
-CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, const std::atomic<bool>* interrupted)
-{
-    SweepRequest request;
-    TCarrierParams& params = request.params;
-    params.TStart = 10;
-    params.TEnd = 1000;
-    params.TStep = 10;
-    std::array<std::optional<std::string>, kInputCount> optionTexts;
-    std::optional<std::string> inputFile;
-
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h")
-            return { std::nullopt, true, false, false, {} };
-        if (argument == "--version")
-            return { std::nullopt, false, true, false, {} };
-        if (argument == "--flags") {
-            request.flagsColumn = true;
-            continue;
-        }
-        if (argument == "--plain-bisection") {
-            request.plainBisection = true;
-            continue;
-        }
-        if (argument.rfind("--", 0) != 0 || argument == "-") {
-            if (inputFile)
-                return failure("余分な引数です: " + inQuotes(argument));
-            inputFile = argument;
-            continue;
-        }
-
-        // --name value, or --name=value
-        std::string name = argument, value;
-        if (const auto equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        } else {
-            const bool known = name == "--sample" || name == "--mode" || name == "--format"
-                || name == "--save" || name == "--max-points" || name == "--jobs"
-                || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
-            if (!known)
-                return failure("不明なオプションです: " + inQuotes(argument));
-            if (i + 1 >= arguments.size())
-                return failure(name + " に値がありません");
-            value = arguments[++i];
-        }
-
-        if (const auto field = std::find(kFieldOptions.begin(), kFieldOptions.end(), name);
-            field != kFieldOptions.end()) {
-            optionTexts[static_cast<std::size_t>(field - kFieldOptions.begin())] = value;
-        } else if (name == "--sample") {
+    // One "--name value" that is not a number option. Returns what is wrong, or "".
+    std::string applyOption(const std::string& name, const std::string& value, SweepRequest& request)
+    {
+        if (name == "--sample") {
             request.sampleIndex = sampleIndexOf(value);
             if (!request.sampleIndex)
-                return failure("--sample: " + inQuotes(value) + " は試料ではありません (Si, Ge, 0, 1, 2)");
+                return "--sample: " + inQuotes(value) + " は試料ではありません (Si, Ge, 0, 1, 2)";
         } else if (name == "--mode") {
             if (value.size() != 1 || value[0] < '0' || value[0] > '3')
-                return failure("--mode: " + inQuotes(value) + " はドープの種類ではありません (0〜3)");
+                return "--mode: " + inQuotes(value) + " はドープの種類ではありません (0〜3)";
             request.dopingMode = value[0] - '0';
         } else if (name == "--format") {
             if (value == "table")
@@ -155,38 +116,104 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, c
             else if (value == "csv")
                 request.format = OutputFormat::Csv;
             else
-                return failure("--format: " + inQuotes(value) + " は出力形式ではありません (table, csv)");
+                return "--format: " + inQuotes(value) + " は出力形式ではありません (table, csv)";
         } else if (name == "--save") {
             if (value.empty())
-                return failure("--save: ファイル名がありません");
+                return "--save: ファイル名がありません";
             request.savePath = value;
         } else if (name == "--jobs") {
             const auto jobs = positiveInteger(value);
             if (!jobs || *jobs > 256)
-                return failure("--jobs: " + inQuotes(value) + " は1から256の整数ではありません");
+                return "--jobs: " + inQuotes(value) + " は1から256の整数ではありません";
             request.jobs = *jobs;
         } else if (name == "--max-points") {
             request.maxPoints = positiveInteger(value);
             if (!request.maxPoints)
-                return failure("--max-points: " + inQuotes(value) + " は1以上の整数ではありません");
+                return "--max-points: " + inQuotes(value) + " は1以上の整数ではありません";
         } else {
-            return failure("不明なオプションです: " + inQuotes(argument));
+            return "不明なオプションです: " + inQuotes(name);
         }
+        return {};
     }
 
-    // The file first, then the options over it.
-    std::array<bool, kInputCount> given {};
-    const auto fields = InputOrderFields(params);
-    if (inputFile) {
+    bool takesValue(const std::string& name)
+    {
+        return name == "--sample" || name == "--mode" || name == "--format" || name == "--save"
+            || name == "--max-points" || name == "--jobs"
+            || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
+    }
+
+    // Reads the arguments in order. Stops at --help or --version. Returns what
+    // is wrong, or "".
+    std::string scanArguments(const std::vector<std::string>& arguments, ScannedArguments& scanned)
+    {
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            if (argument == "--help" || argument == "-h") {
+                scanned.help = true;
+                return {};
+            }
+            if (argument == "--version") {
+                scanned.version = true;
+                return {};
+            }
+            if (argument == "--flags") {
+                scanned.request.flagsColumn = true;
+                continue;
+            }
+            if (argument == "--plain-bisection") {
+                scanned.request.plainBisection = true;
+                continue;
+            }
+            if (argument.rfind("--", 0) != 0 || argument == "-") {
+                if (scanned.inputFile)
+                    return "余分な引数です: " + inQuotes(argument);
+                scanned.inputFile = argument;
+                continue;
+            }
+
+            // --name value, or --name=value
+            std::string name = argument, value;
+            if (const auto equals = argument.find('='); equals != std::string::npos) {
+                name = argument.substr(0, equals);
+                value = argument.substr(equals + 1);
+            } else {
+                if (!takesValue(name))
+                    return "不明なオプションです: " + inQuotes(argument);
+                if (i + 1 >= arguments.size())
+                    return name + " に値がありません";
+                value = arguments[++i];
+            }
+
+            if (const auto field = std::find(kFieldOptions.begin(), kFieldOptions.end(), name);
+                field != kFieldOptions.end()) {
+                scanned.numberTexts[static_cast<std::size_t>(field - kFieldOptions.begin())] = value;
+            } else if (takesValue(name)) {
+                if (std::string problem = applyOption(name, value, scanned.request); !problem.empty())
+                    return problem;
+            } else {
+                return "不明なオプションです: " + inQuotes(argument);
+            }
+        }
+        return {};
+    }
+
+    enum class FileMerge { Merged, CannotOpen, Interrupted };
+
+    // The numbers the parameter file holds go into `params`; `given` marks them.
+    FileMerge mergeParameterFile(const std::string& file, SweepRequest& request,
+        std::array<bool, kInputCount>& given, const std::atomic<bool>* interrupted)
+    {
         // Start from NaN so that the fields the file supplied can be told apart.
         TCarrierParams fromFile;
         for (double* field : InputOrderFields(fromFile))
             *field = std::nan("");
-        const auto read = LoadParamFile(*inputFile, fromFile, interrupted);
+        const auto read = LoadParamFile(file, fromFile, interrupted);
         if (!read)
-            return failure(EscapeForTerminal(*inputFile) + ": ファイルが開けませんでした。");
+            return FileMerge::CannotOpen;
         if (read->interrupted)
-            return { std::nullopt, false, false, true, {} };
+            return FileMerge::Interrupted;
+        const auto fields = InputOrderFields(request.params);
         const auto fileFields = InputOrderFields(fromFile);
         for (std::size_t i = 0; i < kInputCount; ++i) {
             if (!std::isnan(*fileFields[i])) {
@@ -194,66 +221,121 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, c
                 given[i] = true;
             }
         }
-        if (read->numbersRead < 17)
-            request.warnings.push_back(EscapeForTerminal(*inputFile) + ": 読めた数値は17個中"
+        if (read->numbersRead < kParamFileNumberCount)
+            request.warnings.push_back(EscapeForTerminal(file) + ": 読めた数値は17個中"
                 + std::to_string(read->numbersRead) + "個です。残りは既定値を使います");
+        return FileMerge::Merged;
     }
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        if (!optionTexts[i])
-            continue;
-        const std::string& text = *optionTexts[i];
-        const auto value = ConvertTypedNumber(text, '.');
-        if (!value)
-            return failure(std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は浮動小数点数ではありません");
-        if (!std::isfinite(*value))
-            return failure(std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は大きすぎます");
-        *fields[i] = *value;
-        given[i] = true;
-    }
-    for (std::size_t i = 0; i < kInputCount; ++i)
-        request.inputTexts[i] = optionTexts[i] ? *optionTexts[i] : roundTripText(*fields[i]);
 
-    if (request.sampleIndex) {
-        for (std::size_t i = kFirstHostIndex; i < kFirstHostIndex + kHostFieldCount; ++i) {
-            if (optionTexts[i])
-                return failure(std::string(kFieldOptions[i]) + ": --sample と一緒には使えません"
-                                                               " (試料の値は --sample が決めます)");
+    // The number options over what the file gave; the texts of every field.
+    std::string convertNumberOptions(const std::array<std::optional<std::string>, kInputCount>& texts,
+        SweepRequest& request, std::array<bool, kInputCount>& given)
+    {
+        const auto fields = InputOrderFields(request.params);
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            if (!texts[i])
+                continue;
+            const std::string& text = *texts[i];
+            const auto value = ConvertTypedNumber(text, '.');
+            if (!value)
+                return std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は浮動小数点数ではありません";
+            if (!std::isfinite(*value))
+                return std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は大きすぎます";
+            *fields[i] = *value;
+            given[i] = true;
         }
-        ApplyHostRow(*request.sampleIndex, params.Host);
-    } else if (std::none_of(given.begin() + kFirstHostIndex,
-                   given.begin() + kFirstHostIndex + kHostFieldCount, [](bool g) { return g; })) {
-        return failure("試料の値がありません: --sample Si|Ge か、--Eg0 --Alpha --Beta --MeRatio "
-                       "--MhRatio --Mc を指定してください");
+        for (std::size_t i = 0; i < kInputCount; ++i)
+            request.inputTexts[i] = texts[i] ? *texts[i] : roundTripText(*fields[i]);
+        return {};
     }
 
-    if (!(params.TStart > 0))
-        return failure("--TStart: " + inQuotes(request.inputTexts[kTStartIndex])
-            + " 開始温度は0 Kより大きくしてください");
-    if (params.TStart > params.TEnd)
-        return failure("--TStart: " + inQuotes(request.inputTexts[kTStartIndex]) + ", --TEnd: "
-            + inQuotes(request.inputTexts[kTEndIndex]) + " 終了値を開始値より大きくしてください");
-    if (!(params.TStep > 0) && !request.maxPoints)
-        return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
-            + " 刻みが0以下では掃引が終わりません。--max-points で点数を決めてください");
-    if (params.TStep > 0 && !request.maxPoints && !StepMovesTemperature(params.TStart, params.TEnd, params.TStep))
-        return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
-            + " 刻みが小さすぎて温度が進まず、掃引が終わりません。--max-points で点数を決めてください");
-    if (walksToZero(params, request.maxPoints))
-        return failure("--TStep: " + inQuotes(request.inputTexts[kTStepIndex])
-            + " この刻みでは温度が0 K以下になります");
+    // --sample decides the host values, and then none may be given; without
+    // it some must be.
+    std::string applyHostRule(const std::array<std::optional<std::string>, kInputCount>& texts,
+        const std::array<bool, kInputCount>& given, SweepRequest& request)
+    {
+        if (request.sampleIndex) {
+            for (std::size_t i = kFirstHostIndex; i < kFirstHostIndex + kHostFieldCount; ++i) {
+                if (texts[i])
+                    return std::string(kFieldOptions[i]) + ": --sample と一緒には使えません"
+                                                          " (試料の値は --sample が決めます)";
+            }
+            ApplyHostRow(*request.sampleIndex, request.params.Host);
+            return {};
+        }
+        if (std::none_of(given.begin() + kFirstHostIndex, given.begin() + kFirstHostIndex + kHostFieldCount,
+                [](bool g) { return g; }))
+            return "試料の値がありません: --sample Si|Ge か、--Eg0 --Alpha --Beta --MeRatio "
+                   "--MhRatio --Mc を指定してください";
+        return {};
+    }
 
-    if (const auto problem = FindNegativeImpurityInput(params))
-        return failure(std::string(kFieldOptions[problem->field]) + ": "
-            + inQuotes(request.inputTexts[problem->field]) + " " + problem->message);
+    // A sweep that would not end, would reach 0 K or a closed gap, or that
+    // takes a negative impurity, is refused before it starts.
+    std::string checkSweep(const SweepRequest& request)
+    {
+        const TCarrierParams& params = request.params;
+        const auto quoted = [&](std::size_t field) { return inQuotes(request.inputTexts[field]); };
+        if (!(params.TStart > 0))
+            return "--TStart: " + quoted(kTStartIndex) + " 開始温度は0 Kより大きくしてください";
+        if (params.TStart > params.TEnd)
+            return "--TStart: " + quoted(kTStartIndex) + ", --TEnd: " + quoted(kTEndIndex)
+                + " 終了値を開始値より大きくしてください";
+        if (!(params.TStep > 0) && !request.maxPoints)
+            return "--TStep: " + quoted(kTStepIndex)
+                + " 刻みが0以下では掃引が終わりません。--max-points で点数を決めてください";
+        if (params.TStep > 0 && !request.maxPoints && !StepMovesTemperature(params.TStart, params.TEnd, params.TStep))
+            return "--TStep: " + quoted(kTStepIndex)
+                + " 刻みが小さすぎて温度が進まず、掃引が終わりません。--max-points で点数を決めてください";
+        if (walksToZero(params, request.maxPoints))
+            return "--TStep: " + quoted(kTStepIndex) + " この刻みでは温度が0 K以下になります";
 
-    const auto [lowest, highest] = visitedRange(params, request.maxPoints);
-    if (const auto gapless = FirstGaplessTemperature(params.Host, lowest, highest))
-        return failure("禁制帯幅 Eg(T) が " + TableGeneralText(*gapless)
-            + " K で0以下になり、モデルが成り立ちません。掃引範囲をそれより低い温度にしてください");
+        if (const auto problem = FindNegativeImpurityInput(params))
+            return std::string(kFieldOptions[problem->field]) + ": " + quoted(problem->field) + " "
+                + problem->message;
 
-    if (request.flagsColumn && request.format != OutputFormat::Csv)
-        return failure("--flags: flags の列は --format csv で出力します");
+        const auto [lowest, highest] = visitedRange(params, request.maxPoints);
+        if (const auto gapless = FirstGaplessTemperature(params.Host, lowest, highest))
+            return "禁制帯幅 Eg(T) が " + TableGeneralText(*gapless)
+                + " K で0以下になり、モデルが成り立ちません。掃引範囲をそれより低い温度にしてください";
 
+        if (request.flagsColumn && request.format != OutputFormat::Csv)
+            return "--flags: flags の列は --format csv で出力します";
+        return {};
+    }
+
+} // namespace
+
+CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, const std::atomic<bool>* interrupted)
+{
+    ScannedArguments scanned;
+    scanned.request.params.TStart = 10;
+    scanned.request.params.TEnd = 1000;
+    scanned.request.params.TStep = 10;
+    if (std::string problem = scanArguments(arguments, scanned); !problem.empty())
+        return failure(std::move(problem));
+    if (scanned.help || scanned.version)
+        return { std::nullopt, scanned.help, scanned.version, false, {} };
+
+    // The file first, then the options over it.
+    SweepRequest& request = scanned.request;
+    std::array<bool, kInputCount> given {};
+    if (scanned.inputFile) {
+        switch (mergeParameterFile(*scanned.inputFile, request, given, interrupted)) {
+        case FileMerge::Merged:
+            break;
+        case FileMerge::CannotOpen:
+            return failure(EscapeForTerminal(*scanned.inputFile) + ": ファイルが開けませんでした。");
+        case FileMerge::Interrupted:
+            return { std::nullopt, false, false, true, {} };
+        }
+    }
+    if (std::string problem = convertNumberOptions(scanned.numberTexts, request, given); !problem.empty())
+        return failure(std::move(problem));
+    if (std::string problem = applyHostRule(scanned.numberTexts, given, request); !problem.empty())
+        return failure(std::move(problem));
+    if (std::string problem = checkSweep(request); !problem.empty())
+        return failure(std::move(problem));
     return { std::move(request), false, false, false, {} };
 }
 
