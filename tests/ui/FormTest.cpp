@@ -88,7 +88,7 @@ private:
 
     bool waitForIdle()
     {
-        return QTest::qWaitFor([&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); },
+        return RunEventLoopUntil([&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); },
             kSweepTimeoutMs);
     }
 
@@ -140,10 +140,9 @@ private slots:
         QCOMPARE(form->StringGrid1->ColCount(), 4);
     }
 
-    void everyControlIsNamedAndPlaced_data()
+    // Every row in one window: building one takes a tenth of a second.
+    void everyControlIsNamedAndPlaced()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
         const std::pair<const char*, QRect> controls[] = {
             { "RadioGroup1", { 8, 8, 145, 73 } }, { "Button1", { 176, 16, 65, 25 } },
             { "Button2", { 176, 48, 65, 25 } }, { "Button3", { 312, 0, 49, 25 } },
@@ -160,23 +159,17 @@ private slots:
             { "Edit14", { 40, 288, 49, 20 } }, { "Chart1", { 8, 8, 385, 345 } }, { "Chart4", { 8, 8, 385, 345 } },
             { "StringGrid1", { 8, 8, 385, 345 } },
         };
-        for (const auto& [name, geometry] : controls)
-            QTest::newRow(name) << QString::fromLatin1(name) << geometry;
-    }
-
-    void everyControlIsNamedAndPlaced()
-    {
-        QFETCH(QString, name);
-        QFETCH(QRect, geometry);
-        auto* widget = form->findChild<QWidget*>(name);
-        QVERIFY2(widget, qPrintable(name));
-        QCOMPARE(widget->pos(), geometry.topLeft());
-        QCOMPARE(widget->height(), geometry.height());
-        // A label may grow to show its whole text in the substitute face.
-        if (qobject_cast<QLabel*>(widget))
-            QVERIFY(widget->width() >= geometry.width());
-        else
-            QCOMPARE(widget->width(), geometry.width());
+        for (const auto& [name, geometry] : controls) {
+            auto* widget = form->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(widget, name);
+            QVERIFY2(widget->pos() == geometry.topLeft(), name);
+            QVERIFY2(widget->height() == geometry.height(), name);
+            // A label may grow to show its whole text in the substitute face.
+            if (qobject_cast<QLabel*>(widget))
+                QVERIFY2(widget->width() >= geometry.width(), name);
+            else
+                QVERIFY2(widget->width() == geometry.width(), name);
+        }
     }
 
     void namedObjectsExist()
@@ -239,12 +232,13 @@ private slots:
         const QString ask = "処理に時間がかかりますがよろしいですか";
         const QString order = "終了値を開始値より大きくしてください";
         const QString above = "開始値または終了値を1000より大きくしないでください";
-        QTest::newRow("step 1 asks nothing") << "10" << "1000" << "1" << true << QStringList {} << true;
-        QTest::newRow("step 0.9 asks") << "10" << "1000" << "0.9" << true << QStringList { ask } << true;
-        QTest::newRow("cancel ends Run") << "10" << "1000" << "0.9" << false << QStringList { ask } << false;
+        // Sweeps of one or two points: only the start matters here.
+        QTest::newRow("step 1 asks nothing") << "10" << "11" << "1" << true << QStringList {} << true;
+        QTest::newRow("step 0.9 asks") << "10" << "10.9" << "0.9" << true << QStringList { ask } << true;
+        QTest::newRow("cancel ends Run") << "10" << "10.9" << "0.9" << false << QStringList { ask } << false;
         QTest::newRow("equal ends warn, then run") << "500" << "500" << "10" << true << QStringList { order } << true;
         QTest::newRow("reversed warn, then run") << "600" << "100" << "10" << true << QStringList { order } << true;
-        QTest::newRow("end 1000 accepted") << "10" << "1000" << "10" << true << QStringList {} << true;
+        QTest::newRow("end 1000 accepted") << "990" << "1000" << "10" << true << QStringList {} << true;
         QTest::newRow("end 1000.5 refused") << "10" << "1000.5" << "10" << true << QStringList { above } << false;
         QTest::newRow("start 1001 warned and refused")
             << "1001" << "1000" << "10" << true << QStringList { order, above } << false;
@@ -326,7 +320,7 @@ private slots:
         typeSiliconDonor();
         form->Edit7->setText("0.01");
         form->Button1->click(); // the question is answered OK
-        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > 200; }, kSweepTimeoutMs));
+        QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > 200; }, kSweepTimeoutMs));
 
         form->Button4->click();
         expectButtons(kPaused, "paused");
@@ -337,12 +331,12 @@ private slots:
 
         form->Button4->click(); // Pause again continues
         expectButtons(kRunning, "pause twice");
-        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > held + 100; }, kSweepTimeoutMs));
+        QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > held + 100; }, kSweepTimeoutMs));
 
         form->Button4->click();
         form->Button5->click();
         expectButtons(kRunning, "resumed");
-        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > held + 300; }, kSweepTimeoutMs));
+        QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > held + 300; }, kSweepTimeoutMs));
 
         form->Button3->click();
         expectButtons(kIdle, "stopped");
@@ -361,7 +355,7 @@ private slots:
         typeSiliconDonor();
         form->Edit7->setText("0.01");
         form->Button1->click();
-        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > 50; }, kSweepTimeoutMs));
+        QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > 50; }, kSweepTimeoutMs));
         form->Button4->click();
         QTest::qWait(50);
         form->Button3->click();
@@ -487,12 +481,12 @@ private slots:
         typeSiliconDonor();
         form->Edit7->setText("0.01");
         form->Button1->click();
-        QVERIFY(QTest::qWaitFor([&] { return form->StringGrid1->RowCount() > 20; }, kSweepTimeoutMs));
+        QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > 20; }, kSweepTimeoutMs));
         form->Button4->click(); // paused, then the window goes
         std::weak_ptr<Thred> worker = form->Worker;
         delete form;
         form = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return worker.expired(); }, kSweepTimeoutMs));
+        QVERIFY(RunEventLoopUntil([&] { return worker.expired(); }, kSweepTimeoutMs));
     }
 };
 
