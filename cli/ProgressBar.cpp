@@ -11,7 +11,7 @@ ProgressBar::ProgressBar(std::FILE* terminal, long long total)
 {
 }
 
-void ProgressBar::update(long long done)
+void ProgressBar::Update(long long done)
 {
     const auto now = std::chrono::steady_clock::now();
     if (m_drawn && now - m_lastDraw < std::chrono::milliseconds(100))
@@ -33,7 +33,7 @@ void ProgressBar::draw(long long done)
     m_drawn = true;
 }
 
-void ProgressBar::finish()
+void ProgressBar::Finish()
 {
     if (m_drawn) {
         std::fputs("\r\033[K", m_terminal);

@@ -9,8 +9,8 @@ namespace mireval {
 class ProgressBar {
 public:
     ProgressBar(std::FILE* terminal, long long total);
-    void update(long long done);
-    void finish(); // erases the bar
+    void Update(long long done);
+    void Finish(); // erases the bar
 
 private:
     void draw(long long done);

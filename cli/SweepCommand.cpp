@@ -94,7 +94,7 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
     options.path = request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay;
     options.jobs = request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     worker->SetSweepOptions(options);
-    host.setStopRequest([&worker = *worker] { worker.Terminate(); });
+    host.SetStopRequest([&worker = *worker] { worker.Terminate(); });
     if (interrupted.load())
         worker->Terminate(); // interrupted before the start: one point is computed, none listed
     worker->Resume();
@@ -107,12 +107,12 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
     }
 
     // Points the model cannot vouch for are listed all the same; say which, and where.
-    for (const std::string& line : host.validity().Lines())
+    for (const std::string& line : host.Validity().Lines())
         std::fprintf(err, "%s\n", line.c_str());
 
     if (const std::string failure = worker->FatalException(); !failure.empty()) {
         if (progress)
-            progress->finish();
+            progress->Finish();
         std::fflush(out);
         std::fprintf(err, "%s: 掃引を最後まで終えられませんでした: %s\n", kProgramName, failure.c_str());
         return kExitFailure;
@@ -121,8 +121,8 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
         return kExitInterrupted;
     // Bounded by --max-points, the loop looks one point ahead; that point may lie
     // at 0 K even when every listed one did not.
-    const bool boundReached = request.maxPoints && host.listedPoints() >= *request.maxPoints;
-    if (host.end() == SweepEnd::NonPositiveTemperature && !boundReached) {
+    const bool boundReached = request.maxPoints && host.ListedPoints() >= *request.maxPoints;
+    if (host.End() == SweepEnd::NonPositiveTemperature && !boundReached) {
         std::fprintf(err, "%s: 温度が0 K以下になったため掃引を止めました\n", kProgramName);
         return kExitFailure;
     }

@@ -94,7 +94,7 @@ void TerminalSweepHost::PlotPoint(const TSweepPoint&)
 {
     ++m_plotted;
     if (m_progress)
-        m_progress->update(m_plotted);
+        m_progress->Update(m_plotted);
     if (m_request.maxPoints && m_plotted > *m_request.maxPoints && m_requestStop)
         m_requestStop();
 }
@@ -134,7 +134,7 @@ void TerminalSweepHost::RunFinished(SweepEnd end)
 {
     m_end = end;
     if (m_progress)
-        m_progress->finish();
+        m_progress->Finish();
     if (m_request.format == OutputFormat::Table)
         std::fprintf(m_out, "%s\t%s\n", std::string(kVerdictLabel).c_str(), m_verdict.c_str());
     std::fflush(m_out);

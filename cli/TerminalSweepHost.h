@@ -37,14 +37,14 @@ public:
 
     // Called from PlotPoint once the point past --max-points is plotted, so
     // that the sweep ends there as it does after Stop.
-    void setStopRequest(std::function<void()> requestStop) { m_requestStop = std::move(requestStop); }
+    void SetStopRequest(std::function<void()> requestStop) { m_requestStop = std::move(requestStop); }
 
-    int listedPoints() const { return m_listed; }
+    int ListedPoints() const { return m_listed; }
     // The flags of every listed point, for the warnings on stderr.
-    const ValiditySummary& validity() const { return m_validity; }
-    std::optional<SweepEnd> end() const { return m_end; }
+    const ValiditySummary& Validity() const { return m_validity; }
+    std::optional<SweepEnd> End() const { return m_end; }
     // The largest number of table rows held back at one time.
-    std::size_t mostRowsHeld() const { return m_mostRowsHeld; }
+    std::size_t MostRowsHeld() const { return m_mostRowsHeld; }
 
 private:
     void write(const std::string& text);

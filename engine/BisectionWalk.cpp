@@ -21,10 +21,10 @@ TBisectionEnd PlainBisection(const TChargeBalance& balance)
     while (imbalance > kNeutralityTolerance) {
         end.EF = (end.lo + end.hi) * 0.5L;
         end.charges = balance.At(end.EF);
-        imbalance = end.charges.imbalance();
+        imbalance = end.charges.Imbalance();
         ++end.steps;
 
-        if (end.charges.tooHigh())
+        if (end.charges.TooHigh())
             end.hi = end.EF; // a NaN takes the other branch
         else
             end.lo = end.EF;
@@ -43,9 +43,9 @@ bool TKnownOutcomes::Record(Extended EF, const TCharges& charges)
         return false;
     if (m_seenCount < static_cast<int>(m_seen.size()))
         m_seen[static_cast<std::size_t>(m_seenCount++)] = { EF, charges };
-    if (!(charges.imbalance() > kNeutralityTolerance))
+    if (!(charges.Imbalance() > kNeutralityTolerance))
         return true; // balanced here: says nothing about other levels
-    if (charges.tooHigh()) {
+    if (charges.TooHigh()) {
         if (haveLow && EF <= low)
             return false;
         if (!haveHigh || EF < high) {
@@ -154,8 +154,8 @@ std::optional<TBisectionEnd> ReplayBisection(const TChargeBalance& balance, TKno
             lastEvaluated = true;
             if (std::isnan(walk.charges.negative) || std::isnan(walk.charges.positive))
                 return std::nullopt;
-            tooHigh = walk.charges.tooHigh();
-            if (!(walk.charges.imbalance() > kNeutralityTolerance)) {
+            tooHigh = walk.charges.TooHigh();
+            if (!(walk.charges.Imbalance() > kNeutralityTolerance)) {
                 (tooHigh ? walk.hi : walk.lo) = walk.EF;
                 break; // balanced
             }

@@ -68,10 +68,10 @@ bool SearchBracket(const TChargeBalance& balance, Extended guess, TKnownOutcomes
         const TCharges charges = ChargesThrough(balance, known, x);
         if (!known.Record(x, charges))
             return false;
-        if (!(charges.imbalance() > kNeutralityTolerance))
+        if (!(charges.Imbalance() > kNeutralityTolerance))
             return true; // balanced here: the walk will find it
         const Extended side = Side(charges);
-        if (charges.tooHigh()) {
+        if (charges.TooHigh()) {
             if (hadBoth) {
                 const Extended m = 1 - side / highSide;
                 lowSide *= m > 0 ? m : 0.5L;

@@ -34,7 +34,7 @@ namespace {
 
 } // namespace
 
-double TCharges::imbalance() const
+double TCharges::Imbalance() const
 {
     return static_cast<double>(std::fabs(static_cast<Extended>(negative) - positive));
 }

@@ -12,9 +12,9 @@ struct TCharges {
     double positive = 0;   // p + ND+ + ND2+ [cm^-3]
 
     // The level is at or above the neutral point (a NaN counts as below).
-    bool tooHigh() const { return negative >= positive; }
+    bool TooHigh() const { return negative >= positive; }
     // |negative − positive| [cm^-3], as the bisection compares it with the tolerance.
-    double imbalance() const;
+    double Imbalance() const;
 };
 
 // The neutrality condition of one band state and four impurity densities:

@@ -18,7 +18,7 @@ namespace {
         if (report) {
             report->steps = end.steps;
             report->evaluations = end.evaluations;
-            report->balanced = end.charges.imbalance() <= kNeutralityTolerance; // false for a NaN imbalance
+            report->balanced = end.charges.Imbalance() <= kNeutralityTolerance; // false for a NaN imbalance
             // A bracket end that never moved means every step pushed EF the same way:
             // the neutral point lies at or beyond that band edge.
             report->pinnedAtEv = !report->balanced && end.lo == 0;

@@ -9,14 +9,14 @@ namespace mireval {
 class MainThreadInvoker {
 public:
     virtual ~MainThreadInvoker() = default;
-    virtual void post(std::function<void()> task) = 0;
+    virtual void Post(std::function<void()> task) = 0;
 };
 
 // For a host bound to no thread (the terminal): runs each task at once on the
 // posting thread, which keeps the order trivially.
 class DirectInvoker : public MainThreadInvoker {
 public:
-    void post(std::function<void()> task) override { task(); }
+    void Post(std::function<void()> task) override { task(); }
 };
 
 } // namespace mireval

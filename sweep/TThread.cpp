@@ -168,7 +168,7 @@ void TThread::Synchronize(std::function<void()> call)
         m_pendingHandOver = handOver;
     }
     // The task holds the thread object, so it may run after the thread ended.
-    m_mainThread->post([self = shared_from_this(), held = std::exchange(m_heldPosts, {}), handOver,
+    m_mainThread->Post([self = shared_from_this(), held = std::exchange(m_heldPosts, {}), handOver,
                            call = std::move(call)] {
         runUnlessDiscarded(*self, held);
         if (!self->Discarded())
@@ -201,7 +201,7 @@ void TThread::flushPosts()
 {
     if (m_heldPosts.empty())
         return;
-    m_mainThread->post([self = shared_from_this(), held = std::exchange(m_heldPosts, {})] {
+    m_mainThread->Post([self = shared_from_this(), held = std::exchange(m_heldPosts, {})] {
         runUnlessDiscarded(*self, held);
     });
 }

@@ -81,7 +81,7 @@ struct Thred::Presentation {
     // (any thread) Has the main thread show what waits, behind the calls already queued.
     void ShowLater(Thred& thread)
     {
-        mainThread->post([self = std::static_pointer_cast<Thred>(thread.shared_from_this()), shared = thread.m_presentation] {
+        mainThread->Post([self = std::static_pointer_cast<Thred>(thread.shared_from_this()), shared = thread.m_presentation] {
             if (!self->Discarded())
                 shared->Show(*self);
         });

@@ -62,7 +62,7 @@ QtMainThreadInvoker::QtMainThreadInvoker(QObject* receiver)
 
 QtMainThreadInvoker::~QtMainThreadInvoker() = default;
 
-void QtMainThreadInvoker::post(std::function<void()> task)
+void QtMainThreadInvoker::Post(std::function<void()> task)
 {
     std::lock_guard lock(m_queue->mutex);
     if (!m_queue->receiver)

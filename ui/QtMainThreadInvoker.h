@@ -18,7 +18,7 @@ public:
     explicit QtMainThreadInvoker(QObject* receiver);
     ~QtMainThreadInvoker() override;
 
-    void post(std::function<void()> task) override;
+    void Post(std::function<void()> task) override;
 
 private:
     struct Queue;

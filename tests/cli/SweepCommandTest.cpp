@@ -208,7 +208,7 @@ TEST(TerminalSweepHost, TableKeepsOnlyRowsItCanStillPrint)
         for (int row = 1; row <= c.maxPoints; ++row)
             host.ListPoint(row, point, c.TStep, {});
         host.RunFinished(SweepEnd::Terminated);
-        EXPECT_EQ(host.mostRowsHeld(), c.mostHeld) << c.TStep;
+        EXPECT_EQ(host.MostRowsHeld(), c.mostHeld) << c.TStep;
         // Titles, the printed rows, the verdict.
         EXPECT_EQ(Lines(Drain(out)).size(), static_cast<std::size_t>(c.printedRows) + 2) << c.TStep;
     }

@@ -4,7 +4,7 @@
 
 namespace mireval::testing {
 
-void TaskQueue::post(std::function<void()> task)
+void TaskQueue::Post(std::function<void()> task)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -27,7 +27,7 @@ bool TaskQueue::runOne(std::chrono::steady_clock::time_point deadline)
     return true;
 }
 
-bool TaskQueue::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+bool TaskQueue::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
@@ -41,14 +41,14 @@ bool TaskQueue::runUntil(const std::function<bool()>& done, std::chrono::millise
     return true;
 }
 
-void TaskQueue::runFor(std::chrono::microseconds duration)
+void TaskQueue::RunFor(std::chrono::microseconds duration)
 {
     const auto deadline = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < deadline)
         runOne(deadline);
 }
 
-void TaskQueue::runPending()
+void TaskQueue::RunPending()
 {
     while (runOne(std::chrono::steady_clock::now())) { }
 }

@@ -14,15 +14,15 @@ namespace mireval::testing {
 // runs them in order while it waits for something.
 class TaskQueue : public MainThreadInvoker {
 public:
-    void post(std::function<void()> task) override;
+    void Post(std::function<void()> task) override;
 
     // Runs tasks as they arrive until `done()` holds (checked after each task
     // and at least every 0.2 ms) or the timeout passes. Returns done().
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     // Runs tasks as they arrive for `duration`.
-    void runFor(std::chrono::microseconds duration);
+    void RunFor(std::chrono::microseconds duration);
     // Runs what is queued now, without waiting.
-    void runPending();
+    void RunPending();
 
 private:
     bool runOne(std::chrono::steady_clock::time_point deadline);

@@ -257,11 +257,11 @@ void PlaySequences(unsigned seed, int count, Tally& tally)
                 window.chooseMode(static_cast<int>(random() % 4));
                 break;
             }
-            queue->runFor(std::chrono::microseconds(random() % 3000));
+            queue->RunFor(std::chrono::microseconds(random() % 3000));
         }
         if (window.stopEnabled())
             window.clickStop();
-        ASSERT_TRUE(queue->runUntil([&] { return window.quiescent(); }, kQuiescenceTimeout))
+        ASSERT_TRUE(queue->RunUntil([&] { return window.quiescent(); }, kQuiescenceTimeout))
             << "seed " << seed << ", sequence " << sequence << " did not end: deadlock or leaked worker";
 
         for (std::size_t r = 0; r < window.runs.size(); ++r) {

@@ -28,17 +28,17 @@ protected:
         worker = StartSweepWorker(worker, host, queue);
         return worker;
     }
-    bool runUntil(const std::function<bool()>& done) { return queue->runUntil(done, kTimeout); }
+    bool RunUntil(const std::function<bool()>& done) { return queue->RunUntil(done, kTimeout); }
     bool runUntilFinished()
     {
-        return runUntil([this] { return !host.finished.empty(); });
+        return RunUntil([this] { return !host.finished.empty(); });
     }
     // The worker has released itself once every reference but ours is gone.
     bool releasedAfterDropping(std::shared_ptr<Thred>& reference)
     {
         std::weak_ptr<Thred> watched = reference;
         reference.reset();
-        return runUntil([&] { return watched.expired(); });
+        return RunUntil([&] { return watched.expired(); });
     }
     // Rows 1, 2, … with the temperatures the sweep's repeated addition gives.
     void expectConsecutive(double TStart, double TStep) const
@@ -68,7 +68,7 @@ TEST_P(ThredRangeTest, GivesItsPointsThenRunFinished)
     const RangeCase& c = GetParam();
     start(SiliconDonorSnapshot(c.TStart, c.TEnd, "10"));
     ASSERT_TRUE(runUntilFinished());
-    queue->runFor(5ms);
+    queue->RunFor(5ms);
     EXPECT_EQ(host.listed.size(), c.points);
     EXPECT_EQ(host.plotted.size(), c.points);
     EXPECT_EQ(host.finished, std::vector { SweepEnd::Completed });
@@ -89,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ThredRangeTest,
 TEST_F(ThredTest, StopWhileRunningPlotsAtMostOneMorePointAndListsNone)
 {
     start(SiliconDonorSnapshot("10", "1000", "0.01"));
-    ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 20; }));
+    ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 20; }));
     const std::size_t plottedAtStop = host.plotted.size();
     const std::size_t listedAtStop = host.listed.size();
     StopSweepWorker(worker);
 
     ASSERT_TRUE(runUntilFinished());
-    queue->runFor(20ms);
+    queue->RunFor(20ms);
     EXPECT_LE(host.plotted.size(), plottedAtStop + 1);
     // Exactly the points plotted before Stop reach the table.
     EXPECT_GE(host.listed.size(), listedAtStop);
@@ -108,15 +108,15 @@ TEST_F(ThredTest, StopWhileRunningPlotsAtMostOneMorePointAndListsNone)
 TEST_F(ThredTest, StopWhilePausedDiscardsTheWorkerAtOnce)
 {
     start(SiliconDonorSnapshot("10", "1000", "0.01"));
-    ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 20; }));
+    ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 20; }));
     worker->Suspend();
-    queue->runFor(20ms); // a hand-over already under way may still complete
+    queue->RunFor(20ms); // a hand-over already under way may still complete
     const std::size_t plotted = host.plotted.size();
     const std::size_t listed = host.listed.size();
 
     StopSweepWorker(worker);
     EXPECT_TRUE(worker->Discarded());
-    queue->runFor(50ms);
+    queue->RunFor(50ms);
     EXPECT_EQ(host.plotted.size(), plotted);
     EXPECT_EQ(host.listed.size(), listed);
     EXPECT_TRUE(host.finished.empty());
@@ -126,18 +126,18 @@ TEST_F(ThredTest, StopWhilePausedDiscardsTheWorkerAtOnce)
 TEST_F(ThredTest, PauseHoldsTheWorkerAndResumeContinuesWithoutGapOrRepeat)
 {
     start(SiliconDonorSnapshot("10", "1000", "1"));
-    ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 30; }));
+    ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 30; }));
     worker->Suspend();
     EXPECT_TRUE(worker->Suspended());
     const std::size_t plottedAtPause = host.plotted.size();
     const std::size_t listedAtPause = host.listed.size();
-    queue->runFor(30ms);
+    queue->RunFor(30ms);
     EXPECT_LE(host.plotted.size(), plottedAtPause + 1);
     EXPECT_LE(host.listed.size(), listedAtPause + 1);
 
     const std::size_t plottedHeld = host.plotted.size();
     const std::size_t listedHeld = host.listed.size();
-    queue->runFor(50ms);
+    queue->RunFor(50ms);
     EXPECT_EQ(host.plotted.size(), plottedHeld) << "a paused worker made progress";
     EXPECT_EQ(host.listed.size(), listedHeld);
     // Rows queued before the pause reach the window while the worker holds;
@@ -156,7 +156,7 @@ TEST_F(ThredTest, PauseHoldsTheWorkerAndResumeContinuesWithoutGapOrRepeat)
 TEST_F(ThredTest, SampleChangedMidSweepSwitchesTheHostRowOnce)
 {
     start(SiliconDonorSnapshot("10", "1000", "1"));
-    ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 100; }));
+    ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 100; }));
     host.sampleIndex = 1;
     ASSERT_TRUE(runUntilFinished());
 
@@ -191,14 +191,14 @@ TEST_F(ThredTest, ANewRunNeverReceivesThePreviousWorkersLastCalls)
     // The old run starts at a temperature with a fractional part its
     // successor's never has, so any stray point of it shows.
     start(SiliconDonorSnapshot("10.5", "1000", "0.01"));
-    ASSERT_TRUE(runUntil([&] { return host.listed.size() >= 10; }));
+    ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 10; }));
     StopSweepWorker(worker); // still finishing its last point
     const std::size_t oldPlotted = host.plotted.size();
     host.snapshot = SiliconDonorSnapshot("10", "30", "1");
     worker = StartSweepWorker(worker, host, queue);
 
     ASSERT_TRUE(runUntilFinished());
-    queue->runFor(30ms);
+    queue->RunFor(30ms);
     EXPECT_EQ(host.finished, std::vector { SweepEnd::Completed }) << "the old worker's RunFinished arrived";
     EXPECT_EQ(host.clears, 2);
     for (std::size_t i = oldPlotted; i < host.plotted.size(); ++i)
@@ -211,7 +211,7 @@ TEST_F(ThredTest, EndingTheProgramEndsTheWorkerBeforeItsHostGoesAway)
         auto ownedHost = std::make_unique<ThreadedHost>();
         ownedHost->snapshot = SiliconDonorSnapshot("10", "1000", "0.01");
         auto running = StartSweepWorker(nullptr, *ownedHost, queue);
-        ASSERT_TRUE(runUntil([&] { return ownedHost->listed.size() >= 5; }));
+        ASSERT_TRUE(RunUntil([&] { return ownedHost->listed.size() >= 5; }));
         if (paused)
             running->Suspend();
 
@@ -219,7 +219,7 @@ TEST_F(ThredTest, EndingTheProgramEndsTheWorkerBeforeItsHostGoesAway)
         running->Discard();
         ASSERT_TRUE(running->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout)));
         ownedHost.reset();
-        queue->runFor(20ms); // queued calls of the worker must not touch the host
+        queue->RunFor(20ms); // queued calls of the worker must not touch the host
         EXPECT_TRUE(releasedAfterDropping(running));
     }
 }
@@ -241,11 +241,11 @@ TEST_F(ThredTest, AnErrorInTheRunEndsItWithRunFailed)
 {
     host.sampleQueryFails = true;
     auto running = start(SiliconDonorSnapshot("10", "1000", "10"));
-    ASSERT_TRUE(runUntil([this] { return !host.failures.empty(); }));
+    ASSERT_TRUE(RunUntil([this] { return !host.failures.empty(); }));
     EXPECT_EQ(host.failures, std::vector<std::string> { "the sample cannot be read" });
     ASSERT_TRUE(running->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout)));
     EXPECT_EQ(running->FatalException(), "the sample cannot be read");
-    queue->runFor(20ms);
+    queue->RunFor(20ms);
     EXPECT_TRUE(host.finished.empty());
     EXPECT_TRUE(host.listed.empty());
     worker.reset();

@@ -24,7 +24,7 @@ private slots:
         std::vector<int> seen;
         std::thread worker([&] {
             for (int i = 0; i < kCalls; ++i) {
-                invoker.post([&seen, i] { seen.push_back(i); });
+                invoker.Post([&seen, i] { seen.push_back(i); });
                 if (i % 1000 == 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(300)); // let the loop go idle now and then
             }
@@ -44,7 +44,7 @@ private slots:
         std::atomic<long> ran { 0 };
         std::thread worker([&] {
             while (flooding)
-                invoker.post([&ran] { ++ran; });
+                invoker.Post([&ran] { ++ran; });
         });
         int ticks = 0;
         QTimer timer;
@@ -65,11 +65,11 @@ private slots:
         QtMainThreadInvoker invoker(&receiver);
         bool secondRan = false;
         bool secondRanInsideFirst = false;
-        invoker.post([&] {
+        invoker.Post([&] {
             // As a message box would: a nested loop until something else has happened.
             secondRanInsideFirst = RunEventLoopUntil([&] { return secondRan; }, 5000);
         });
-        invoker.post([&] { secondRan = true; });
+        invoker.Post([&] { secondRan = true; });
         QVERIFY(RunEventLoopUntil([&] { return secondRan; }, 10000));
         QVERIFY(secondRanInsideFirst);
     }
@@ -81,10 +81,10 @@ private slots:
         bool ran = false;
         auto held = std::make_shared<int>(0); // as a worker's call holds the worker
         std::weak_ptr<int> watched = held;
-        invoker->post([&ran, held = std::move(held)] { ran = true; });
+        invoker->Post([&ran, held = std::move(held)] { ran = true; });
         receiver.reset();
         QVERIFY2(watched.expired(), "a dropped call kept what it holds alive");
-        invoker->post([&] { ran = true; });
+        invoker->Post([&] { ran = true; });
         RunEventLoopUntil([] { return false; }, 50);
         QVERIFY(!ran);
     }
