@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once as built for
-# use, then again under ThreadSanitizer and under AddressSanitizer with
-# UndefinedBehaviorSanitizer.
+# use (warnings are errors), then again under ThreadSanitizer and under
+# AddressSanitizer with UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+MIREVAL_CMAKE_ARGS="-DMIREVAL_WERROR=ON ${MIREVAL_CMAKE_ARGS:-}" scripts/setup.sh
 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"
 scripts/sanitize.sh thread
 scripts/sanitize.sh address,undefined

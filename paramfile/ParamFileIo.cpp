@@ -179,8 +179,8 @@ std::string TemporaryNamePrefix(const std::string& fileName, std::size_t nameMax
         return whole;
     // FNV-1a: only needs to tell names with a common beginning apart.
     std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : fileName)
-        hash = (hash ^ c) * 1099511628211ull;
+    for (const char c : fileName)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     char hashText[20];
     std::snprintf(hashText, sizeof hashText, "~%016llx.", static_cast<unsigned long long>(hash));
     const std::size_t room = nameMax - kRandomPartLength - 1 - std::string_view(hashText).size();

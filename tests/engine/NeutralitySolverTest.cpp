@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(SiliconRow, SolverReferenceTest,
         SolverReference { "Acceptor300K", { 0, 0, 1e16, 45 }, 300, "0.17981312", "3.900e3", "9.7868106e15" },
         SolverReference { "Compensated300K", { 1e16, 45, 1e15, 45 }, 300, "0.91591456", "8.9643514e15", "4.2578e3" },
         SolverReference { "Balanced300K", { 1e16, 45, 1e16, 45 }, 300, "0.549232", "6.234e9", "6.123e9" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SolveNeutrality, UndopedAtLowTemperatureStopsAfterOneStepAtMidGap)
 {

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadParamFileCases,
         ReadCase { "InfAndNanAreNotNumbers", "1 inf 3", 1, { none, none, none } },
         ReadCase { "NameInCodePage932", Numbers(17) + "\x8E\x8E\x97\xBF \x83\x68\x83\x69\x81\x5B B", 17, { "試料", "ドナー", "B" } },
         ReadCase { "InvalidCodePage932Byte", Numbers(17) + "A\x80Z", 17, { "A\xEF\xBF\xBDZ", none, none } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReadParamFile, SecondDecimalPointStartsTheNextNumber)
 {

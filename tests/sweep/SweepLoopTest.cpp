@@ -117,7 +117,7 @@ TEST(ExecuteSweep, ConvertsWithTheSnapshotsSeparator)
 {
     RecordingHost host;
     host.snapshot = SiliconDonorSnapshot("10", "10", "10");
-    for (const auto& [index, text] : { std::pair { 7, "1,17" }, { 8, "4,73" }, { 10, "0,33" }, { 11, "0,55" } })
+    for (const auto& [index, text] : { std::pair<std::size_t, const char*> { 7, "1,17" }, { 8, "4,73" }, { 10, "0,33" }, { 11, "0,55" } })
         host.snapshot.texts[index] = text;
     host.snapshot.decimalSeparator = ',';
     ExecuteSweep(host, never);
@@ -205,16 +205,16 @@ TEST(ExecuteSweepInBlocks, GivesWhatOneThreadGives)
         std::function<int(int)> sample;
         std::function<bool(const RecordingHost&)> stop;
     };
-    const auto never = [](const RecordingHost&) { return false; };
+    const auto notStopped = [](const RecordingHost&) { return false; };
     const Case cases[] = {
-        { "a long fine sweep", SiliconDonorSnapshot("10", "400", "0.3"), [](int) { return 0; }, never },
+        { "a long fine sweep", SiliconDonorSnapshot("10", "400", "0.3"), [](int) { return 0; }, notStopped },
         { "the sample changes at point 700", SiliconDonorSnapshot("10", "400", "0.3"),
-            [](int call) { return call < 700 ? 0 : 1; }, never },
+            [](int call) { return call < 700 ? 0 : 1; }, notStopped },
         { "down to 0 K", SiliconDonorSnapshot("30", "400", "-0.01"), [](int) { return 1; },
             [](const RecordingHost& host) { return host.plotted.size() >= 5000; } },
         { "stopped after 1,500 points", SiliconDonorSnapshot("10", "1000", "0.01"), [](int) { return 0; },
             [](const RecordingHost& host) { return host.plotted.size() >= 1500; } },
-        { "a single point", SiliconDonorSnapshot("300", "300", "1"), [](int) { return 0; }, never },
+        { "a single point", SiliconDonorSnapshot("300", "300", "1"), [](int) { return 0; }, notStopped },
     };
     for (const Case& c : cases) {
         RecordingHost single, blocks;

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ThredRangeTest,
     ::testing::Values(RangeCase { "500", "500", 1, 500 }, // one point
         RangeCase { "600", "100", 0, 0 },                 // none, RunFinished at once
         RangeCase { "10", "1000", 100, 1000 }),           // the last exactly at 1000 K
-    [](const auto& info) { return std::to_string(info.param.points) + "points"; });
+    [](const auto& test) { return std::to_string(test.param.points) + "points"; });
 
 TEST_F(ThredTest, StopWhileRunningPlotsAtMostOneMorePointAndListsNone)
 {

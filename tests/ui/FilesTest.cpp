@@ -3,6 +3,7 @@
 #include "FormDriver.h"
 
 #include "support/EventLoopWait.h"
+#include "support/FileDialogAnswer.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/ResultGrid.h"
@@ -29,21 +30,6 @@ using Kind = ScriptedMessages::Kind;
 namespace {
 
 constexpr int kSweepTimeoutMs = 60000;
-
-// Answers `dialog` as soon as it is shown.
-void AnswerWhenShown(QFileDialog* dialog, std::function<void(QFileDialog*)> answer)
-{
-    auto* poll = new QTimer(dialog);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll, answer = std::move(answer)] {
-        if (!dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        answer(dialog);
-    });
-    poll->start();
-}
 
 // Types `path` into the dialog's name box and confirms, as a user does.
 void TypeName(QFileDialog* dialog, const QString& path)

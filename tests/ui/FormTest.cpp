@@ -227,7 +227,7 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("started");
         const QString ask = "処理に時間がかかりますがよろしいですか";
         const QString order = "終了値を開始値より大きくしてください";
@@ -254,7 +254,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QString, step);
         QFETCH(bool, answer);
-        QFETCH(QStringList, messages);
+        QFETCH(QStringList, shown);
         QFETCH(bool, started);
         typeSiliconDonor();
         form->Edit5->setText(start);
@@ -264,7 +264,7 @@ private slots:
         this->messages->answers = { answer };
 
         form->Button1->click();
-        QCOMPARE(this->messages->texts(), messages);
+        QCOMPARE(messages->texts(), shown);
         QCOMPARE(form->StoredParams.TEnd, end.toDouble()); // converted before any check
         QCOMPARE(bool(form->Worker), started);
         if (!started) {

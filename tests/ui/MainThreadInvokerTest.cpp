@@ -32,8 +32,8 @@ private slots:
         const bool all = RunEventLoopUntil([&] { return seen.size() == kCalls; }, 30000);
         worker.join();
         QVERIFY(all);
-        for (int i = 0; i < kCalls; ++i)
-            QCOMPARE(seen[i], i);
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            QCOMPARE(seen[i], static_cast<int>(i));
     }
 
     void aFloodOfCallsLeavesTheLoopItsTimers()
