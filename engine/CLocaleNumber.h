@@ -2,7 +2,7 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): locale_t and newlocale are POSIX, not in <clocale>
 
 namespace mireval {
 

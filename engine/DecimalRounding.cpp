@@ -197,11 +197,14 @@ namespace {
     {
         static const auto table = [] {
             std::vector<Extended> powers(2 * kPowerTableReach + 1);
-            for (int i = -kPowerTableReach; i <= kPowerTableReach; ++i)
-                powers[static_cast<std::size_t>(i + kPowerTableReach)] = std::pow(10.0L, static_cast<Extended>(i));
+            for (int i = -kPowerTableReach; i <= kPowerTableReach; ++i) {
+                const int index = i + kPowerTableReach;
+                powers[static_cast<std::size_t>(index)] = std::pow(10.0L, static_cast<Extended>(i));
+            }
             return powers;
         }();
-        return table[static_cast<std::size_t>(k + kPowerTableReach)];
+        const int index = k + kPowerTableReach;
+        return table[static_cast<std::size_t>(index)];
     }
 
     // 10^(400 j) for |j| <= 12, the extended value nearest to it.
@@ -209,11 +212,14 @@ namespace {
     {
         static const auto table = [] {
             std::vector<Extended> powers(25);
-            for (int i = -12; i <= 12; ++i)
-                powers[static_cast<std::size_t>(i + 12)] = std::pow(10.0L, static_cast<Extended>(i * kPowerTableReach));
+            for (int i = -12; i <= 12; ++i) {
+                const int index = i + 12;
+                powers[static_cast<std::size_t>(index)] = std::pow(10.0L, static_cast<Extended>(i * kPowerTableReach));
+            }
             return powers;
         }();
-        return table[static_cast<std::size_t>(j + 12)];
+        const int index = j + 12;
+        return table[static_cast<std::size_t>(index)];
     }
 
     // Fast path: |value| scaled to about `digits` integer digits in extended

@@ -174,7 +174,7 @@ namespace {
 
 std::string TemporaryNamePrefix(const std::string& fileName, std::size_t nameMax)
 {
-    const std::string whole = "." + fileName + ".";
+    std::string whole = "." + fileName + ".";
     if (whole.size() + kRandomPartLength <= nameMax)
         return whole;
     // FNV-1a: only needs to tell names with a common beginning apart.
