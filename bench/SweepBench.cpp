@@ -85,8 +85,8 @@ void BM_CommandLineSweep(benchmark::State& state)
 {
     std::FILE* devNull = std::fopen("/dev/null", "w");
     const std::atomic<bool> interrupted { false };
-    const std::vector<std::string> arguments { "--sample", "Si", "--ND", "1e16", "--dED", "45",
-        "--TStart", "10", "--TEnd", "1000", "--TStep", "0.01", "--jobs", "1" };
+    const std::vector<std::string> arguments { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "10",
+        "--TEnd", "1000", "--TStep", "0.01", "--jobs", "1" };
     for (auto _ : state) {
         if (RunSweepCommand(arguments, devNull, devNull, interrupted) != kExitOk)
             state.SkipWithError("mireval-sweep failed");

@@ -110,8 +110,7 @@ double msBetween(Clock::time_point from, Clock::time_point to)
 
 long long nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 double residentMb()
@@ -119,8 +118,7 @@ double residentMb()
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))
-        / (1024.0 * 1024.0);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // What the C library's allocator holds for the program [MB]: in use, and free
@@ -129,8 +127,7 @@ std::pair<double, double> heapMb()
 {
     const struct mallinfo2 info = mallinfo2();
     constexpr double mb = 1024.0 * 1024.0;
-    return { static_cast<double>(info.uordblks + info.hblkhd) / mb,
-        static_cast<double>(info.fordblks) / mb };
+    return { static_cast<double>(info.uordblks + info.hblkhd) / mb, static_cast<double>(info.fordblks) / mb };
 }
 
 // The storage the chart series keep [MB], capacity and all: a cleared series
@@ -148,8 +145,7 @@ double seriesMb(ResultCharts& charts)
 {
     double bytes = 0;
     for (int i = 0; i < 4; ++i)
-        bytes += static_cast<double>(SeriesStorage::capacity(*charts.Series(i)->data()))
-            * sizeof(QCPGraphData);
+        bytes += static_cast<double>(SeriesStorage::capacity(*charts.Series(i)->data())) * sizeof(QCPGraphData);
     return bytes / (1024.0 * 1024.0);
 }
 
@@ -186,8 +182,7 @@ void setActionLine(const QString& line)
 {
     std::lock_guard lock(g_actionLineMutex);
     const QByteArray bytes = line.toUtf8();
-    const std::size_t n =
-        std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), sizeof g_actionLine - 1);
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), sizeof g_actionLine - 1);
     std::memcpy(g_actionLine, bytes.constData(), n);
     g_actionLine[n] = '\0';
 }
@@ -269,15 +264,13 @@ void watchdog()
         if (!reported) {
             reported = true;
             std::lock_guard lock(g_actionLineMutex);
-            std::fprintf(stderr,
-                "watchdog: the event loop has been silent for %.0f ms; last action: %s\n", silentMs,
+            std::fprintf(stderr, "watchdog: the event loop has been silent for %.0f ms; last action: %s\n", silentMs,
                 g_actionLine);
         }
         if (silentMs > static_cast<double>(std::chrono::milliseconds(kSilenceLimit).count())) {
             {
                 std::lock_guard lock(g_actionLineMutex);
-                std::fprintf(stderr,
-                    "\n*** HANG: the event loop has been silent for %.0f s; last action: %s\n",
+                std::fprintf(stderr, "\n*** HANG: the event loop has been silent for %.0f s; last action: %s\n",
                     silentMs / 1000, g_actionLine);
             }
             std::fflush(nullptr);
@@ -293,8 +286,7 @@ std::map<std::string, int> g_qtMessages;
 void onQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     static const char* const kinds[] = { "debug", "warning", "critical", "fatal", "info" };
-    const std::string line =
-        std::string(kinds[std::clamp(static_cast<int>(type), 0, 4)]) + ": " + text.toStdString();
+    const std::string line = std::string(kinds[std::clamp(static_cast<int>(type), 0, 4)]) + ": " + text.toStdString();
     if (g_qtMessages[line]++ == 0)
         std::fprintf(stderr, "qt %s\n", line.c_str());
     if (type == QtFatalMsg)
@@ -317,7 +309,7 @@ public:
         QString text;
         bool answer = true;
     };
-    std::vector<Shown> recent; // since the start of the current action
+    std::vector<Shown> recent;         // since the start of the current action
     std::map<std::string, int> counts; // "kind: text" -> times shown
     // Failures that escaped a handler, other than a box holding no number.
     std::vector<QString> unexpectedErrors;
@@ -328,10 +320,7 @@ public:
         record("question (" + std::string(ok ? "OK" : "Cancel") + ")", text, ok);
         return ok;
     }
-    void Warning(QWidget*, const QString& text, const QString&) override
-    {
-        record("warning", text, true);
-    }
+    void Warning(QWidget*, const QString& text, const QString&) override { record("warning", text, true); }
     void Notice(const QString& text) override { record("notice", text, true); }
     void Error(const QString& text) override
     {
@@ -357,7 +346,7 @@ public:
     using TForm1::TForm1;
 
     long long pointsListed = 0; // every point listed since the start
-    int runListed = 0; // points listed since the running sweep cleared the results
+    int runListed = 0;          // points listed since the running sweep cleared the results
     std::function<void(SweepEnd)> onRunFinished;
 
     void ClearResults() override
@@ -433,9 +422,7 @@ QStringList acceptAnsweringBoxes(QFileDialog* dialog)
         if (!box || !box->isVisible())
             return;
         const QString text = box->text().simplified();
-        boxes->append(text.contains(QStringLiteral("File not found"))
-                ? QStringLiteral("File not found")
-                : text);
+        boxes->append(text.contains(QStringLiteral("File not found")) ? QStringLiteral("File not found") : text);
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else
@@ -460,8 +447,8 @@ long long temperatureCount(const TCarrierParams& p)
 // ------------------------------------------------------------ the soak
 
 enum Kind { Run, Pause, Resume, Stop, Open, Clear, Inputs, kKinds };
-const char* const kKindNames[kKinds] = { "Run (実行)", "Pause (一時停止)", "Resume (再開)",
-    "Stop (中止)", "Open (開く)", "Clear (クリア)", "Inputs" };
+const char* const kKindNames[kKinds] = { "Run (実行)", "Pause (一時停止)", "Resume (再開)", "Stop (中止)",
+    "Open (開く)", "Clear (クリア)", "Inputs" };
 
 struct KindStats {
     int count = 0;
@@ -489,8 +476,7 @@ struct Gap {
 
 class Soak : public QObject {
 public:
-    Soak(SoakForm& form, SoakMessages& messages, std::mt19937_64& random, double seconds,
-        QString examples)
+    Soak(SoakForm& form, SoakMessages& messages, std::mt19937_64& random, double seconds, QString examples)
         : m_form(form)
         , m_messages(messages)
         , m_random(random)
@@ -528,10 +514,7 @@ private:
     std::string context() const;
     double elapsed() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e9; }
 
-    double uniform(double lo, double hi)
-    {
-        return std::uniform_real_distribution<>(lo, hi)(m_random);
-    }
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<>(lo, hi)(m_random); }
     int below(int n) { return std::uniform_int_distribution<>(0, n - 1)(m_random); }
     bool chance(double p) { return uniform(0, 1) < p; }
     template <typename T> const T& pick(const std::vector<T>& items)
@@ -609,7 +592,7 @@ private:
     bool m_ticked = false;
     long long m_ticks = 0;
     std::vector<Gap> m_gaps; // the longest few
-    int m_gapsOver[4] = {}; // 50, 100, 250, 1000 ms
+    int m_gapsOver[4] = {};  // 50, 100, 250, 1000 ms
 
     std::vector<RssSample> m_rssSamples;
     double m_rssAfterSetUp = 0, m_rssAfterEnd = 0;
@@ -619,7 +602,7 @@ private:
 
     // run checks
     long long m_expectedPoints = -1; // of the running sweep, from what Run stored
-    bool m_disturbed = false; // the results were cleared during the running sweep
+    bool m_disturbed = false;        // the results were cleared during the running sweep
     std::string m_runStep;
     std::map<std::string, int> m_ends;
     int m_checkedRuns = 0;
@@ -649,18 +632,16 @@ std::string Soak::context() const
     std::snprintf(text, sizeof text,
         "sweep %s, step %s, %d points on the chart, sample '%s', mode %d, buttons %c%c%c%c%c, %.0f "
         "MB",
-        state().c_str(), qPrintable(m_form.Edit7->text()), pointsHeld(),
-        qPrintable(m_form.ComboBox1->Text()), m_form.RadioGroup1->ItemIndex(),
-        m_form.Button1->isEnabled() ? 'R' : '-', m_form.Button2->isEnabled() ? 'C' : '-',
-        m_form.Button3->isEnabled() ? 'S' : '-', m_form.Button4->isEnabled() ? 'P' : '-',
-        m_form.Button5->isEnabled() ? 'r' : '-', residentMb());
+        state().c_str(), qPrintable(m_form.Edit7->text()), pointsHeld(), qPrintable(m_form.ComboBox1->Text()),
+        m_form.RadioGroup1->ItemIndex(), m_form.Button1->isEnabled() ? 'R' : '-',
+        m_form.Button2->isEnabled() ? 'C' : '-', m_form.Button3->isEnabled() ? 'S' : '-',
+        m_form.Button4->isEnabled() ? 'P' : '-', m_form.Button5->isEnabled() ? 'r' : '-', residentMb());
     return text;
 }
 
 void Soak::brokenState(const std::string& what)
 {
-    std::printf(
-        "BROKEN at %.1f s: %s\n  context: %s\n", elapsed(), what.c_str(), context().c_str());
+    std::printf("BROKEN at %.1f s: %s\n  context: %s\n", elapsed(), what.c_str(), context().c_str());
     std::fflush(stdout);
     m_broken.push_back(what);
 }
@@ -706,8 +687,8 @@ bool Soak::fillBlanks()
         else {
             // the host values of Si, as the details box shows them
             const char* host[] = { "1.17", "4.73", "636", "0.33", "0.55", "6" };
-            const QLineEdit* hosts[] = { m_form.Edit9, m_form.Edit10, m_form.Edit11, m_form.Edit12,
-                m_form.Edit13, m_form.Edit14 };
+            const QLineEdit* hosts[] = { m_form.Edit9, m_form.Edit10, m_form.Edit11, m_form.Edit12, m_form.Edit13,
+                m_form.Edit14 };
             for (int h = 0; h < 6; ++h)
                 if (edit == hosts[h])
                     value = QString::fromLatin1(host[h]);
@@ -732,11 +713,9 @@ int Soak::exec()
     m_rssAfterSetUp = residentMb();
     m_heapAfterSetUp = heapMb();
     std::printf("window set up: %s, page '%s', RSS %.1f MB; acting for %.0f s\n", context().c_str(),
-        qPrintable(m_form.PageControl1->tabText(m_form.PageControl1->currentIndex())),
-        m_rssAfterSetUp, m_seconds);
-    std::printf("\n%8s %10s %10s %10s %12s %10s %10s %8s  %s\n", "t [s]", "RSS [MB]", "heap used",
-        "heap free", "points held", "series MB", "grid rows", "workers",
-        "sweep / actions so far / slowest action [ms]");
+        qPrintable(m_form.PageControl1->tabText(m_form.PageControl1->currentIndex())), m_rssAfterSetUp, m_seconds);
+    std::printf("\n%8s %10s %10s %10s %12s %10s %10s %8s  %s\n", "t [s]", "RSS [MB]", "heap used", "heap free",
+        "points held", "series MB", "grid rows", "workers", "sweep / actions so far / slowest action [ms]");
     std::fflush(stdout);
 
     m_clock.restart();
@@ -808,8 +787,8 @@ void Soak::runAction()
 {
     m_ran = Clock::now();
     char line[600];
-    std::snprintf(line, sizeof line, "#%d %s at %.1f s; before it: %s", m_index, kKindNames[m_kind],
-        elapsed(), m_context.c_str());
+    std::snprintf(line, sizeof line, "#%d %s at %.1f s; before it: %s", m_index, kKindNames[m_kind], elapsed(),
+        m_context.c_str());
     setActionLine(QString::fromUtf8(line));
     m_messages.recent.clear();
     switch (m_kind) {
@@ -858,8 +837,7 @@ void Soak::actionSettled()
     stats.maxTotalMs = std::max(stats.maxTotalMs, totalMs);
     stats.sumTotalMs += totalMs;
     m_totals.push_back(totalMs);
-    const Slow record { m_index, m_kind, m_outcome, m_context, queueMs, handlerMs, totalMs,
-        elapsed() };
+    const Slow record { m_index, m_kind, m_outcome, m_context, queueMs, handlerMs, totalMs, elapsed() };
     if (totalMs > m_worst.totalMs)
         m_worst = record;
     if (totalMs > kHangMs) {
@@ -867,14 +845,13 @@ void Soak::actionSettled()
         std::printf("SLOW ACTION #%d %s (%s) at %.1f s: ran after %.1f ms, returned after %.1f ms "
                     "more, idle after "
                     "%.1f ms in all\n  before it: %s\n  after it:  %s\n",
-            m_index, kKindNames[m_kind], m_outcome.c_str(), record.at, queueMs, handlerMs, totalMs,
-            m_context.c_str(), context().c_str());
+            m_index, kKindNames[m_kind], m_outcome.c_str(), record.at, queueMs, handlerMs, totalMs, m_context.c_str(),
+            context().c_str());
         std::fflush(stdout);
     }
     m_inAction = false;
-    setActionLine(QStringLiteral("(between actions; last #%1 %2)")
-                      .arg(m_index)
-                      .arg(QString::fromUtf8(kKindNames[m_kind])));
+    setActionLine(
+        QStringLiteral("(between actions; last #%1 %2)").arg(m_index).arg(QString::fromUtf8(kKindNames[m_kind])));
     scheduleNext();
 }
 
@@ -901,11 +878,9 @@ void Soak::tick()
     if (m_gaps.size() < 5 || gap > m_gaps.back().ms) {
         const std::string during = m_inAction
             ? "during #" + std::to_string(m_index) + " " + kKindNames[m_kind]
-            : "between actions (after #" + std::to_string(m_index) + " " + kKindNames[m_kind]
-                + "), sweep " + state();
+            : "between actions (after #" + std::to_string(m_index) + " " + kKindNames[m_kind] + "), sweep " + state();
         m_gaps.push_back({ gap, busy, elapsed(), during });
-        std::sort(
-            m_gaps.begin(), m_gaps.end(), [](const Gap& a, const Gap& b) { return a.ms > b.ms; });
+        std::sort(m_gaps.begin(), m_gaps.end(), [](const Gap& a, const Gap& b) { return a.ms > b.ms; });
         if (m_gaps.size() > 5)
             m_gaps.pop_back();
     }
@@ -930,15 +905,15 @@ int Soak::liveWorkers()
 void Soak::sampleRss()
 {
     const auto [inUse, kept] = heapMb();
-    const RssSample sample { elapsed(), residentMb(), inUse, kept, pointsHeld(),
-        seriesMb(m_form.Charts()), m_form.StringGrid1->RowCount(), liveWorkers(), state() };
+    const RssSample sample { elapsed(), residentMb(), inUse, kept, pointsHeld(), seriesMb(m_form.Charts()),
+        m_form.StringGrid1->RowCount(), liveWorkers(), state() };
     m_rssSamples.push_back(sample);
     int actions = 0;
     for (const KindStats& s : m_stats)
         actions += s.count;
-    std::printf("%8.0f %10.1f %10.1f %10.1f %12d %10.1f %10d %8d  %s / %d / %.0f ms\n", sample.t,
-        sample.mb, sample.heapInUseMb, sample.heapFreeMb, sample.pointsHeld, sample.seriesMb,
-        sample.gridRows, sample.liveWorkers, sample.state.c_str(), actions, m_worst.totalMs);
+    std::printf("%8.0f %10.1f %10.1f %10.1f %12d %10.1f %10d %8d  %s / %d / %.0f ms\n", sample.t, sample.mb,
+        sample.heapInUseMb, sample.heapFreeMb, sample.pointsHeld, sample.seriesMb, sample.gridRows, sample.liveWorkers,
+        sample.state.c_str(), actions, m_worst.totalMs);
     std::fflush(stdout);
 }
 
@@ -947,8 +922,8 @@ std::string windowsShown(const QWidget* mainWindow)
 {
     std::string text;
     auto describe = [](const QWidget* w) {
-        return std::string(w->metaObject()->className()) + " '" + w->windowTitle().toStdString()
-            + "'" + (w->objectName().isEmpty() ? "" : " (" + w->objectName().toStdString() + ")");
+        return std::string(w->metaObject()->className()) + " '" + w->windowTitle().toStdString() + "'"
+            + (w->objectName().isEmpty() ? "" : " (" + w->objectName().toStdString() + ")");
     };
     if (const QWidget* modal = QApplication::activeModalWidget())
         text = "modal: " + describe(modal);
@@ -968,9 +943,8 @@ void Soak::watchProgress()
         const double ms = msBetween(m_posted, Clock::now());
         if (ms > kHangMs && !m_ongoingReported) {
             m_ongoingReported = true;
-            std::printf("ACTION NOT DONE after %.0f ms: #%d %s at %.1f s; %s\n  before it: %s\n",
-                ms, m_index, kKindNames[m_kind], elapsed(), windowsShown(&m_form).c_str(),
-                m_context.c_str());
+            std::printf("ACTION NOT DONE after %.0f ms: #%d %s at %.1f s; %s\n  before it: %s\n", ms, m_index,
+                kKindNames[m_kind], elapsed(), windowsShown(&m_form).c_str(), m_context.c_str());
             std::fflush(stdout);
         }
         if (ms > 20000 && !m_rescued) {
@@ -1009,9 +983,7 @@ void Soak::watchProgress()
         m_stallReported = true;
         brokenState(std::string(m_form.Worker->Terminated() ? "a stopped sweep has not ended"
                                                             : "a running sweep has shown no point")
-            + " for "
-            + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStallLimit).count())
-            + " s");
+            + " for " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStallLimit).count()) + " s");
     }
 }
 
@@ -1029,14 +1001,13 @@ void Soak::runFinished(SweepEnd end)
     // Every point listed was plotted first, and nothing else was.
     if (!m_disturbed && pointsHeld() != m_form.runListed)
         brokenState("a sweep ended (" + std::string(names[static_cast<int>(end)]) + ") with "
-            + std::to_string(pointsHeld()) + " points on the chart but "
-            + std::to_string(m_form.runListed) + " listed");
+            + std::to_string(pointsHeld()) + " points on the chart but " + std::to_string(m_form.runListed)
+            + " listed");
     if (end == SweepEnd::Completed && m_expectedPoints >= 0) {
         ++m_checkedRuns;
         if (m_form.runListed != m_expectedPoints)
-            brokenState("a sweep of step " + m_runStep + " completed with "
-                + std::to_string(m_form.runListed) + " points listed; its range has "
-                + std::to_string(m_expectedPoints));
+            brokenState("a sweep of step " + m_runStep + " completed with " + std::to_string(m_form.runListed)
+                + " points listed; its range has " + std::to_string(m_expectedPoints));
     }
     m_expectedPoints = -1;
 }
@@ -1062,8 +1033,8 @@ std::string Soak::doRun()
 {
     // The step: mostly the default, often one fine enough that the sweep is still going at the next
     // action.
-    static const std::vector<std::pair<const char*, int>> steps { { "10", 30 }, { "1", 10 },
-        { "0.1", 15 }, { "0.01", 20 }, { "0.002", 15 }, { "0.001", 10 } };
+    static const std::vector<std::pair<const char*, int>> steps { { "10", 30 }, { "1", 10 }, { "0.1", 15 },
+        { "0.01", 20 }, { "0.002", 15 }, { "0.001", 10 } };
     int draw = below(100);
     QString step = QStringLiteral("10");
     for (const auto& [text, weight] : steps) {
@@ -1077,8 +1048,7 @@ std::string Soak::doRun()
         typeInto(m_form.Edit7, step);
     // A range the window refuses is mostly set right before running.
     bool ok5 = false, ok6 = false;
-    const double start = m_form.Edit5->text().toDouble(&ok5),
-                 end = m_form.Edit6->text().toDouble(&ok6);
+    const double start = m_form.Edit5->text().toDouble(&ok5), end = m_form.Edit6->text().toDouble(&ok6);
     if ((!ok5 || !ok6 || start <= 0 || end > 1000 || start >= end) && chance(0.7)) {
         typeInto(m_form.Edit5, QStringLiteral("10"));
         typeInto(m_form.Edit6, QStringLiteral("1000"));
@@ -1141,14 +1111,13 @@ std::string Soak::doOpen()
     QFileDialog* dialog = m_form.OpenDialog1;
     const int variant = below(100);
     std::string what;
-    QString intended; // the file the dialog should give the window
+    QString intended;                               // the file the dialog should give the window
     auto qtBoxes = std::make_shared<QStringList>(); // Qt's message boxes answered over the dialog
     // Types the name and confirms; a name Qt refuses leaves the dialog open: cancel it.
     auto typeAndOpen = [qtBoxes](const QString& name, std::function<void()> onAccepted) {
         return [qtBoxes, name, onAccepted = std::move(onAccepted)](QFileDialog* shown) {
             if (onAccepted)
-                QObject::connect(
-                    shown, &QDialog::accepted, shown, onAccepted, Qt::SingleShotConnection);
+                QObject::connect(shown, &QDialog::accepted, shown, onAccepted, Qt::SingleShotConnection);
             typeFileName(shown, name);
             *qtBoxes = acceptAnsweringBoxes(shown);
             if (shown->isVisible())
@@ -1162,15 +1131,13 @@ std::string Soak::doOpen()
     } else if (variant < 85) {
         // Qt's dialog refuses a name that does not exist with its own message
         // box; the user answers it and cancels the dialog.
-        const QString missing =
-            QDir(m_examples).absoluteFilePath(QStringLiteral("no-such-file-%1.n_p").arg(m_index));
+        const QString missing = QDir(m_examples).absoluteFilePath(QStringLiteral("no-such-file-%1.n_p").arg(m_index));
         what = "a name that does not exist";
         AnswerWhenShown(dialog, typeAndOpen(missing, {}));
     } else if (variant < 95 && !m_exampleFiles.isEmpty() && m_scratch.isValid()) {
         // A file that is gone by the time the window reads it.
         intended = m_scratch.filePath(QStringLiteral("vanishing-%1.n_p").arg(++m_vanishing));
-        QFile::copy(
-            pick(std::vector<QString>(m_exampleFiles.begin(), m_exampleFiles.end())), intended);
+        QFile::copy(pick(std::vector<QString>(m_exampleFiles.begin(), m_exampleFiles.end())), intended);
         what = "a file that disappears once chosen";
         AnswerWhenShown(dialog, typeAndOpen(intended, [intended] { QFile::remove(intended); }));
     } else {
@@ -1216,24 +1183,22 @@ std::string Soak::doInputs()
     }
     if (variant < 55) {
         const int mode = below(4);
-        if (auto* button = m_form.RadioGroup1->findChild<QRadioButton*>(
-                QStringLiteral("RadioButton%1").arg(mode)))
+        if (auto* button = m_form.RadioGroup1->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(mode)))
             click(button);
         return "doping mode " + std::to_string(mode);
     }
     if (variant < 75) {
         std::vector<QLineEdit*> boxes;
-        for (QLineEdit* edit : { m_form.Edit1, m_form.Edit2, m_form.Edit3, m_form.Edit4,
-                 m_form.Edit15, m_form.Edit16, m_form.Edit17, m_form.Edit18 })
+        for (QLineEdit* edit : { m_form.Edit1, m_form.Edit2, m_form.Edit3, m_form.Edit4, m_form.Edit15, m_form.Edit16,
+                 m_form.Edit17, m_form.Edit18 })
             if (edit->isVisible())
                 boxes.push_back(edit);
         if (boxes.empty())
             return "no impurity box shown";
         QLineEdit* edit = pick(boxes);
-        const bool density = edit == m_form.Edit1 || edit == m_form.Edit3 || edit == m_form.Edit15
-            || edit == m_form.Edit17;
-        static const std::vector<QString> densities { "1e14", "1e15", "5e15", "1e16", "3e16",
-            "1e17", "1e18" };
+        const bool density =
+            edit == m_form.Edit1 || edit == m_form.Edit3 || edit == m_form.Edit15 || edit == m_form.Edit17;
+        static const std::vector<QString> densities { "1e14", "1e15", "5e15", "1e16", "3e16", "1e17", "1e18" };
         static const std::vector<QString> levels { "10", "30", "45", "54", "72", "120", "160" };
         QString value = density ? pick(densities) : pick(levels);
         std::string kind = density ? "density" : "level";
@@ -1249,9 +1214,8 @@ std::string Soak::doInputs()
         return "typed a " + kind;
     }
     if (variant < 85) {
-        static const std::vector<std::pair<QString, QString>> ranges { { "10", "1000" },
-            { "10", "1000" }, { "50", "600" }, { "100", "800" }, { "20", "300" }, { "10", "1200" },
-            { "600", "300" }, { "0", "500" } };
+        static const std::vector<std::pair<QString, QString>> ranges { { "10", "1000" }, { "10", "1000" },
+            { "50", "600" }, { "100", "800" }, { "20", "300" }, { "10", "1200" }, { "600", "300" }, { "0", "500" } };
         const auto& [start, end] = pick(ranges);
         typeInto(m_form.Edit5, start);
         typeInto(m_form.Edit6, end);
@@ -1302,12 +1266,11 @@ void Soak::report()
         actions += s.count;
 
     std::printf("\n== actions: %d in %.0f s\n", actions, seconds);
-    std::printf("%-18s %6s %12s %12s %12s %12s\n", "", "count", "max queue", "max handler",
-        "max total", "mean total");
+    std::printf("%-18s %6s %12s %12s %12s %12s\n", "", "count", "max queue", "max handler", "max total", "mean total");
     for (int k = 0; k < kKinds; ++k) {
         const KindStats& s = m_stats[k];
-        std::printf("%-18s %6d %9.1f ms %9.1f ms %9.1f ms %9.1f ms\n", kKindNames[k], s.count,
-            s.maxQueueMs, s.maxHandlerMs, s.maxTotalMs, s.count ? s.sumTotalMs / s.count : 0.0);
+        std::printf("%-18s %6d %9.1f ms %9.1f ms %9.1f ms %9.1f ms\n", kKindNames[k], s.count, s.maxQueueMs,
+            s.maxHandlerMs, s.maxTotalMs, s.count ? s.sumTotalMs / s.count : 0.0);
     }
     std::printf("(queue: posted to run; handler: run to return; total: posted to the next idle "
                 "turn of the event loop)\n");
@@ -1321,29 +1284,26 @@ void Soak::report()
     auto percentile = [&](double q) {
         return sorted.empty()
             ? 0.0
-            : sorted[std::min(sorted.size() - 1,
-                static_cast<std::size_t>(q * static_cast<double>(sorted.size())))];
+            : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))];
     };
     std::printf("\n== event loop\n");
-    std::printf(
-        "action latency (post to idle): median %.1f ms, 99th percentile %.1f ms, max %.1f ms\n",
+    std::printf("action latency (post to idle): median %.1f ms, 99th percentile %.1f ms, max %.1f ms\n",
         percentile(0.5), percentile(0.99), sorted.empty() ? 0.0 : sorted.back());
     if (m_worst.index > 0)
         std::printf("slowest action: #%d %s (%s) at %.1f s: queue %.1f ms, handler %.1f ms, total "
                     "%.1f ms\n  before it: %s\n",
-            m_worst.index, kKindNames[m_worst.kind], m_worst.outcome.c_str(), m_worst.at,
-            m_worst.queueMs, m_worst.handlerMs, m_worst.totalMs, m_worst.context.c_str());
+            m_worst.index, kKindNames[m_worst.kind], m_worst.outcome.c_str(), m_worst.at, m_worst.queueMs,
+            m_worst.handlerMs, m_worst.totalMs, m_worst.context.c_str());
     std::printf("actions over 1 s: %zu\n", m_slow.size());
     for (const Slow& s : m_slow)
-        std::printf("  #%d %s (%s) at %.1f s: %.1f ms; before it: %s\n", s.index,
-            kKindNames[s.kind], s.outcome.c_str(), s.at, s.totalMs, s.context.c_str());
+        std::printf("  #%d %s (%s) at %.1f s: %.1f ms; before it: %s\n", s.index, kKindNames[s.kind], s.outcome.c_str(),
+            s.at, s.totalMs, s.context.c_str());
     std::printf("10 ms timer: %lld ticks; longest gap %.1f ms; gaps over 50 / 100 / 250 / 1000 ms: "
                 "%d / %d / %d / %d\n",
-        m_ticks, m_gaps.empty() ? 0.0 : m_gaps.front().ms, m_gapsOver[0], m_gapsOver[1],
-        m_gapsOver[2], m_gapsOver[3]);
+        m_ticks, m_gaps.empty() ? 0.0 : m_gaps.front().ms, m_gapsOver[0], m_gapsOver[1], m_gapsOver[2], m_gapsOver[3]);
     for (const Gap& g : m_gaps)
-        std::printf("  %7.1f ms at %6.1f s (main thread on the CPU for %.1f ms of it), %s\n", g.ms,
-            g.at, g.busyMs, g.during.c_str());
+        std::printf("  %7.1f ms at %6.1f s (main thread on the CPU for %.1f ms of it), %s\n", g.ms, g.at, g.busyMs,
+            g.during.c_str());
     std::printf("gaps over 100 ms: %d with the main thread working most of the time, %d with it "
                 "mostly waiting "
                 "for the CPU or the display\n",
@@ -1364,51 +1324,43 @@ void Soak::report()
             std::printf("  %5d  %s\n", n, text.c_str());
     }
 
-    std::printf(
-        "\n== resident memory (every 10 s; heap: the allocator's bytes in use and free but kept, "
-        "in MB; "
-        "series: the storage the four chart series keep; workers: worker objects still alive)\n"
-        "%8s %10s %10s %10s %12s %10s %10s %8s  %s\n",
-        "t [s]", "RSS [MB]", "heap used", "heap free", "points held", "series MB", "grid rows",
-        "workers", "sweep");
+    std::printf("\n== resident memory (every 10 s; heap: the allocator's bytes in use and free but kept, "
+                "in MB; "
+                "series: the storage the four chart series keep; workers: worker objects still alive)\n"
+                "%8s %10s %10s %10s %12s %10s %10s %8s  %s\n",
+        "t [s]", "RSS [MB]", "heap used", "heap free", "points held", "series MB", "grid rows", "workers", "sweep");
     double maxMb = 0;
     for (const RssSample& s : m_rssSamples) {
-        std::printf("%8.0f %10.1f %10.1f %10.1f %12d %10.1f %10d %8d  %s\n", s.t, s.mb,
-            s.heapInUseMb, s.heapFreeMb, s.pointsHeld, s.seriesMb, s.gridRows, s.liveWorkers,
-            s.state.c_str());
+        std::printf("%8.0f %10.1f %10.1f %10.1f %12d %10.1f %10d %8d  %s\n", s.t, s.mb, s.heapInUseMb, s.heapFreeMb,
+            s.pointsHeld, s.seriesMb, s.gridRows, s.liveWorkers, s.state.c_str());
         maxMb = std::max(maxMb, s.mb);
     }
     if (!m_rssSamples.empty()) {
-        std::printf("RSS first %.1f MB, last %.1f MB, max %.1f MB\n", m_rssSamples.front().mb,
-            m_rssSamples.back().mb, maxMb);
         std::printf(
-            "after set-up:                 RSS %.1f MB, heap used %.1f MB, free but kept %.1f MB\n",
+            "RSS first %.1f MB, last %.1f MB, max %.1f MB\n", m_rssSamples.front().mb, m_rssSamples.back().mb, maxMb);
+        std::printf("after set-up:                 RSS %.1f MB, heap used %.1f MB, free but kept %.1f MB\n",
             m_rssAfterSetUp, m_heapAfterSetUp.first, m_heapAfterSetUp.second);
         std::printf("after the final Stop and Clear: RSS %.1f MB, heap used %.1f MB, free but kept "
                     "%.1f MB; "
                     "%d of %d workers still alive\n",
-            m_rssAfterEnd, m_heapAfterEnd.first, m_heapAfterEnd.second, m_liveAfterEnd,
-            m_workersStarted);
+            m_rssAfterEnd, m_heapAfterEnd.first, m_heapAfterEnd.second, m_liveAfterEnd, m_workersStarted);
         // The low-water mark of each minute: what stays when little is held.
         std::printf("lowest RSS per minute:");
         for (std::size_t i = 0; i < m_rssSamples.size();) {
             const int minute = static_cast<int>(m_rssSamples[i].t / 60);
             double low = m_rssSamples[i].mb;
-            for (; i < m_rssSamples.size() && static_cast<int>(m_rssSamples[i].t / 60) == minute;
-                 ++i)
+            for (; i < m_rssSamples.size() && static_cast<int>(m_rssSamples[i].t / 60) == minute; ++i)
                 low = std::min(low, m_rssSamples[i].mb);
             std::printf(" %.0f", low);
         }
         std::printf(" MB\n");
     }
-    std::printf("CPU: %.1f s over %.0f s (%.0f %% of one core)\n", cpu, seconds,
-        seconds > 0 ? cpu / seconds * 100 : 0);
+    std::printf("CPU: %.1f s over %.0f s (%.0f %% of one core)\n", cpu, seconds, seconds > 0 ? cpu / seconds * 100 : 0);
 
     if (!m_messages.unexpectedErrors.empty())
         for (const QString& text : m_messages.unexpectedErrors)
             m_broken.push_back("a failure escaped a handler: " + text.simplified().toStdString());
-    std::printf(
-        "\n== result\nactions over 1 s: %zu; broken states: %zu\n", m_slow.size(), m_broken.size());
+    std::printf("\n== result\nactions over 1 s: %zu; broken states: %zu\n", m_slow.size(), m_broken.size());
     for (const std::string& what : m_broken)
         std::printf("BROKEN: %s\n", what.c_str());
     std::fflush(stdout);
@@ -1432,12 +1384,10 @@ int main(int argc, char** argv)
             seed = std::stoull(argv[++i]);
         else if (arg == "--examples" && i + 1 < argc)
             examples = QString::fromLocal8Bit(argv[++i]);
-        else if (!arg.empty()
-            && (std::isdigit(static_cast<unsigned char>(arg[0])) || arg[0] == '.'))
+        else if (!arg.empty() && (std::isdigit(static_cast<unsigned char>(arg[0])) || arg[0] == '.'))
             seconds = std::stod(arg);
         else {
-            std::fprintf(
-                stderr, "usage: mireval_window_soak [SECONDS] [--seed N] [--examples DIR]\n");
+            std::fprintf(stderr, "usage: mireval_window_soak [SECONDS] [--seed N] [--examples DIR]\n");
             return 64;
         }
     }
@@ -1465,8 +1415,7 @@ int main(int argc, char** argv)
             QElapsedTimer closing;
             closing.start();
             form.close();
-            std::printf("closing the window took %.1f ms\n",
-                static_cast<double>(closing.nsecsElapsed()) / 1e6);
+            std::printf("closing the window took %.1f ms\n", static_cast<double>(closing.nsecsElapsed()) / 1e6);
         }
     }
     g_watchStop = true;

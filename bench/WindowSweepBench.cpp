@@ -57,7 +57,9 @@ double processCpuSeconds()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -72,8 +74,8 @@ Cost headless()
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    RunSweepCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "10", "--TEnd", "1000",
-                        "--TStep", "0.01", "--format", "csv", "--jobs", "1" },
+    RunSweepCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "10", "--TEnd", "1000", "--TStep",
+                        "0.01", "--format", "csv", "--jobs", "1" },
         devNull, devNull, interrupted);
     std::fclose(devNull);
     return { static_cast<double>(clock.nsecsElapsed()) / 1e9, processCpuSeconds() - cpuBefore };
@@ -81,8 +83,7 @@ Cost headless()
 
 // Runs the event loop until `done()`, looking every 50 ms: the bench itself
 // adds no more than that to the window's wake-ups.
-template <typename Predicate>
-void RunUntil(Predicate done, int timeoutMs)
+template <typename Predicate> void RunUntil(Predicate done, int timeoutMs)
 {
     QEventLoop loop;
     QTimer look;

@@ -1,13 +1,12 @@
 #include "cli/CommandLine.h"
 
 #include "cli/TerminalText.h"
-
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
 #include "engine/TypedNumber.h"
-#include "sweep/InputChecks.h"
 #include "paramfile/ParamFileIo.h"
+#include "sweep/InputChecks.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,291 +17,310 @@ namespace mireval {
 
 namespace {
 
-    // Option names in input order, so that index i pairs with InputOrderFields()[i].
-    constexpr std::array<std::string_view, kInputCount> kFieldOptions {
-        "--ND", "--dED", "--NA", "--dEA", "--TStart", "--TEnd", "--TStep",
-        "--Eg0", "--Alpha", "--Beta", "--MeRatio", "--MhRatio", "--Mc",
-        "--ND2", "--dED2", "--NA2", "--dEA2",
-    };
-    constexpr std::size_t kTStartIndex = 4, kTEndIndex = 5, kTStepIndex = 6;
-    constexpr std::size_t kFirstHostIndex = 7, kHostFieldCount = 6;
+// Option names in input order, so that index i pairs with InputOrderFields()[i].
+constexpr std::array<std::string_view, kInputCount> kFieldOptions {
+    "--ND",
+    "--dED",
+    "--NA",
+    "--dEA",
+    "--TStart",
+    "--TEnd",
+    "--TStep",
+    "--Eg0",
+    "--Alpha",
+    "--Beta",
+    "--MeRatio",
+    "--MhRatio",
+    "--Mc",
+    "--ND2",
+    "--dED2",
+    "--NA2",
+    "--dEA2",
+};
+constexpr std::size_t kTStartIndex = 4, kTEndIndex = 5, kTStepIndex = 6;
+constexpr std::size_t kFirstHostIndex = 7, kHostFieldCount = 6;
 
-    // The shortest text that reads back as exactly this double.
-    std::string roundTripText(double value)
-    {
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        return { buffer, result.ptr };
-    }
+// The shortest text that reads back as exactly this double.
+std::string roundTripText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return { buffer, result.ptr };
+}
 
-    std::string inQuotes(std::string_view text) { return "'" + EscapeForTerminal(text) + "'"; }
+std::string inQuotes(std::string_view text)
+{
+    return "'" + EscapeForTerminal(text) + "'";
+}
 
-    std::optional<int> sampleIndexOf(std::string text)
-    {
-        std::transform(text.begin(), text.end(), text.begin(),
-            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (text == "si" || text == "0")
-            return 0;
-        if (text == "ge" || text == "1")
-            return 1;
-        if (text == "2")
-            return 2;
+std::optional<int> sampleIndexOf(std::string text)
+{
+    std::transform(
+        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (text == "si" || text == "0")
+        return 0;
+    if (text == "ge" || text == "1")
+        return 1;
+    if (text == "2")
+        return 2;
+    return std::nullopt;
+}
+
+std::optional<int> positiveInteger(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1)
         return std::nullopt;
-    }
+    return value;
+}
 
-    std::optional<int> positiveInteger(std::string_view text)
-    {
-        int value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || value < 1)
-            return std::nullopt;
-        return value;
-    }
-
-    // Whether a sweep would take a temperature of 0 K or below before it ends.
-    // With a negative step T only falls, so only the number of points bounds it;
-    // the loop also computes one point past --max-points before it stops.
-    bool walksToZero(const TCarrierParams& p, std::optional<int> maxPoints)
-    {
-        if (!(p.TStart <= p.TEnd) || p.TStep >= 0 || !maxPoints)
-            return false;
-        const double lastExpected = p.TStart + static_cast<double>(*maxPoints) * p.TStep;
-        if (lastExpected > p.TStart * 1e-6)
-            return false; // clearly above 0 K all the way
-        double T = p.TStart;
-        for (int point = 0; point < *maxPoints; ++point, T = T + p.TStep) {
-            if (!(T > 0))
-                return true;
-        }
+// Whether a sweep would take a temperature of 0 K or below before it ends.
+// With a negative step T only falls, so only the number of points bounds it;
+// the loop also computes one point past --max-points before it stops.
+bool walksToZero(const TCarrierParams& p, std::optional<int> maxPoints)
+{
+    if (!(p.TStart <= p.TEnd) || p.TStep >= 0 || !maxPoints)
         return false;
+    const double lastExpected = p.TStart + static_cast<double>(*maxPoints) * p.TStep;
+    if (lastExpected > p.TStart * 1e-6)
+        return false; // clearly above 0 K all the way
+    double T = p.TStart;
+    for (int point = 0; point < *maxPoints; ++point, T = T + p.TStep) {
+        if (!(T > 0))
+            return true;
     }
+    return false;
+}
 
-    CommandLineOutcome failure(std::string message) { return { std::nullopt, false, false, false, std::move(message) }; }
+CommandLineOutcome failure(std::string message)
+{
+    return { std::nullopt, false, false, false, std::move(message) };
+}
 
-    // The temperatures a checked sweep will visit: TStart up to TEnd, or with a
-    // step of 0 or below, down from TStart for --max-points points.
-    std::pair<double, double> visitedRange(const TCarrierParams& p, std::optional<int> maxPoints)
-    {
-        if (p.TStep > 0)
-            return { p.TStart, p.TEnd };
-        const double lowest = p.TStart + static_cast<double>(maxPoints.value_or(0)) * p.TStep;
-        return { lowest > 0 ? lowest : p.TStart, p.TStart };
+// The temperatures a checked sweep will visit: TStart up to TEnd, or with a
+// step of 0 or below, down from TStart for --max-points points.
+std::pair<double, double> visitedRange(const TCarrierParams& p, std::optional<int> maxPoints)
+{
+    if (p.TStep > 0)
+        return { p.TStart, p.TEnd };
+    const double lowest = p.TStart + static_cast<double>(maxPoints.value_or(0)) * p.TStep;
+    return { lowest > 0 ? lowest : p.TStart, p.TStart };
+}
+
+// What the arguments say before any file is read or number converted: the
+// options that are not numbers, checked; the number options as typed.
+struct ScannedArguments {
+    SweepRequest request;
+    std::array<std::optional<std::string>, kInputCount> numberTexts;
+    std::optional<std::string> inputFile;
+    bool help = false;
+    bool version = false;
+};
+
+// One "--name value" that is not a number option. Returns what is wrong, or "".
+std::string applyOption(const std::string& name, const std::string& value, SweepRequest& request)
+{
+    if (name == "--sample") {
+        request.sampleIndex = sampleIndexOf(value);
+        if (!request.sampleIndex)
+            return "--sample: " + inQuotes(value) + " は試料ではありません (Si, Ge, 0, 1, 2)";
+    } else if (name == "--mode") {
+        if (value.size() != 1 || value[0] < '0' || value[0] > '3')
+            return "--mode: " + inQuotes(value) + " はドープの種類ではありません (0〜3)";
+        request.dopingMode = value[0] - '0';
+    } else if (name == "--format") {
+        if (value == "table")
+            request.format = OutputFormat::Table;
+        else if (value == "csv")
+            request.format = OutputFormat::Csv;
+        else
+            return "--format: " + inQuotes(value) + " は出力形式ではありません (table, csv)";
+    } else if (name == "--save") {
+        if (value.empty())
+            return "--save: ファイル名がありません";
+        request.savePath = value;
+    } else if (name == "--jobs") {
+        const auto jobs = positiveInteger(value);
+        if (!jobs || *jobs > 256)
+            return "--jobs: " + inQuotes(value) + " は1から256の整数ではありません";
+        request.jobs = *jobs;
+    } else if (name == "--max-points") {
+        request.maxPoints = positiveInteger(value);
+        if (!request.maxPoints)
+            return "--max-points: " + inQuotes(value) + " は1以上の整数ではありません";
+    } else {
+        return "不明なオプションです: " + inQuotes(name);
     }
+    return {};
+}
 
-    // What the arguments say before any file is read or number converted: the
-    // options that are not numbers, checked; the number options as typed.
-    struct ScannedArguments {
-        SweepRequest request;
-        std::array<std::optional<std::string>, kInputCount> numberTexts;
-        std::optional<std::string> inputFile;
-        bool help = false;
-        bool version = false;
-    };
+bool takesValue(const std::string& name)
+{
+    return name == "--sample" || name == "--mode" || name == "--format" || name == "--save" || name == "--max-points"
+        || name == "--jobs" || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
+}
 
-    // One "--name value" that is not a number option. Returns what is wrong, or "".
-    std::string applyOption(const std::string& name, const std::string& value, SweepRequest& request)
-    {
-        if (name == "--sample") {
-            request.sampleIndex = sampleIndexOf(value);
-            if (!request.sampleIndex)
-                return "--sample: " + inQuotes(value) + " は試料ではありません (Si, Ge, 0, 1, 2)";
-        } else if (name == "--mode") {
-            if (value.size() != 1 || value[0] < '0' || value[0] > '3')
-                return "--mode: " + inQuotes(value) + " はドープの種類ではありません (0〜3)";
-            request.dopingMode = value[0] - '0';
-        } else if (name == "--format") {
-            if (value == "table")
-                request.format = OutputFormat::Table;
-            else if (value == "csv")
-                request.format = OutputFormat::Csv;
-            else
-                return "--format: " + inQuotes(value) + " は出力形式ではありません (table, csv)";
-        } else if (name == "--save") {
-            if (value.empty())
-                return "--save: ファイル名がありません";
-            request.savePath = value;
-        } else if (name == "--jobs") {
-            const auto jobs = positiveInteger(value);
-            if (!jobs || *jobs > 256)
-                return "--jobs: " + inQuotes(value) + " は1から256の整数ではありません";
-            request.jobs = *jobs;
-        } else if (name == "--max-points") {
-            request.maxPoints = positiveInteger(value);
-            if (!request.maxPoints)
-                return "--max-points: " + inQuotes(value) + " は1以上の整数ではありません";
-        } else {
-            return "不明なオプションです: " + inQuotes(name);
-        }
-        return {};
-    }
-
-    bool takesValue(const std::string& name)
-    {
-        return name == "--sample" || name == "--mode" || name == "--format" || name == "--save"
-            || name == "--max-points" || name == "--jobs"
-            || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
-    }
-
-    // Reads the arguments in order. Stops at --help or --version. Returns what
-    // is wrong, or "".
-    std::string scanArguments(const std::vector<std::string>& arguments, ScannedArguments& scanned)
-    {
-        for (std::size_t i = 0; i < arguments.size(); ++i) {
-            const std::string& argument = arguments[i];
-            if (argument == "--help" || argument == "-h") {
-                scanned.help = true;
-                return {};
-            }
-            if (argument == "--version") {
-                scanned.version = true;
-                return {};
-            }
-            if (argument == "--flags") {
-                scanned.request.flagsColumn = true;
-                continue;
-            }
-            if (argument == "--plain-bisection") {
-                scanned.request.plainBisection = true;
-                continue;
-            }
-            if (argument.rfind("--", 0) != 0 || argument == "-") {
-                if (scanned.inputFile)
-                    return "余分な引数です: " + inQuotes(argument);
-                scanned.inputFile = argument;
-                continue;
-            }
-
-            // --name value, or --name=value
-            std::string name = argument, value;
-            if (const auto equals = argument.find('='); equals != std::string::npos) {
-                name = argument.substr(0, equals);
-                value = argument.substr(equals + 1);
-            } else {
-                if (!takesValue(name))
-                    return "不明なオプションです: " + inQuotes(argument);
-                if (i + 1 >= arguments.size())
-                    return name + " に値がありません";
-                value = arguments[++i];
-            }
-
-            if (const auto field = std::find(kFieldOptions.begin(), kFieldOptions.end(), name);
-                field != kFieldOptions.end()) {
-                scanned.numberTexts[static_cast<std::size_t>(field - kFieldOptions.begin())] = value;
-            } else if (takesValue(name)) {
-                if (std::string problem = applyOption(name, value, scanned.request); !problem.empty())
-                    return problem;
-            } else {
-                return "不明なオプションです: " + inQuotes(argument);
-            }
-        }
-        return {};
-    }
-
-    enum class FileMerge { Merged, CannotOpen, Interrupted };
-
-    // The numbers the parameter file holds go into `params`; `given` marks them.
-    FileMerge mergeParameterFile(const std::string& file, SweepRequest& request,
-        std::array<bool, kInputCount>& given, const std::atomic<bool>* interrupted)
-    {
-        // Start from NaN so that the fields the file supplied can be told apart.
-        TCarrierParams fromFile;
-        for (double* field : InputOrderFields(fromFile))
-            *field = std::nan("");
-        const auto read = LoadParamFile(file, fromFile, interrupted);
-        if (!read)
-            return FileMerge::CannotOpen;
-        if (read->interrupted)
-            return FileMerge::Interrupted;
-        const auto fields = InputOrderFields(request.params);
-        const auto fileFields = InputOrderFields(fromFile);
-        for (std::size_t i = 0; i < kInputCount; ++i) {
-            if (!std::isnan(*fileFields[i])) {
-                *fields[i] = *fileFields[i];
-                given[i] = true;
-            }
-        }
-        if (read->numbersRead < kParamFileNumberCount)
-            request.warnings.push_back(EscapeForTerminal(file) + ": 読めた数値は17個中"
-                + std::to_string(read->numbersRead) + "個です。残りは既定値を使います");
-        return FileMerge::Merged;
-    }
-
-    // The number options over what the file gave; the texts of every field.
-    std::string convertNumberOptions(const std::array<std::optional<std::string>, kInputCount>& texts,
-        SweepRequest& request, std::array<bool, kInputCount>& given)
-    {
-        const auto fields = InputOrderFields(request.params);
-        for (std::size_t i = 0; i < kInputCount; ++i) {
-            if (!texts[i])
-                continue;
-            const std::string& text = *texts[i];
-            const auto value = ConvertTypedNumber(text, '.');
-            if (!value)
-                return std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は浮動小数点数ではありません";
-            if (!std::isfinite(*value))
-                return std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は大きすぎます";
-            *fields[i] = *value;
-            given[i] = true;
-        }
-        for (std::size_t i = 0; i < kInputCount; ++i)
-            request.inputTexts[i] = texts[i] ? *texts[i] : roundTripText(*fields[i]);
-        return {};
-    }
-
-    // --sample decides the host values, and then none may be given; without
-    // it some must be.
-    std::string applyHostRule(const std::array<std::optional<std::string>, kInputCount>& texts,
-        const std::array<bool, kInputCount>& given, SweepRequest& request)
-    {
-        if (request.sampleIndex) {
-            for (std::size_t i = kFirstHostIndex; i < kFirstHostIndex + kHostFieldCount; ++i) {
-                if (texts[i])
-                    return std::string(kFieldOptions[i]) + ": --sample と一緒には使えません"
-                                                          " (試料の値は --sample が決めます)";
-            }
-            ApplyHostRow(*request.sampleIndex, request.params.Host);
+// Reads the arguments in order. Stops at --help or --version. Returns what
+// is wrong, or "".
+std::string scanArguments(const std::vector<std::string>& arguments, ScannedArguments& scanned)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            scanned.help = true;
             return {};
         }
-        if (std::none_of(given.begin() + kFirstHostIndex, given.begin() + kFirstHostIndex + kHostFieldCount,
-                [](bool g) { return g; }))
-            return "試料の値がありません: --sample Si|Ge か、--Eg0 --Alpha --Beta --MeRatio "
-                   "--MhRatio --Mc を指定してください";
+        if (argument == "--version") {
+            scanned.version = true;
+            return {};
+        }
+        if (argument == "--flags") {
+            scanned.request.flagsColumn = true;
+            continue;
+        }
+        if (argument == "--plain-bisection") {
+            scanned.request.plainBisection = true;
+            continue;
+        }
+        if (argument.rfind("--", 0) != 0 || argument == "-") {
+            if (scanned.inputFile)
+                return "余分な引数です: " + inQuotes(argument);
+            scanned.inputFile = argument;
+            continue;
+        }
+
+        // --name value, or --name=value
+        std::string name = argument, value;
+        if (const auto equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        } else {
+            if (!takesValue(name))
+                return "不明なオプションです: " + inQuotes(argument);
+            if (i + 1 >= arguments.size())
+                return name + " に値がありません";
+            value = arguments[++i];
+        }
+
+        if (const auto field = std::find(kFieldOptions.begin(), kFieldOptions.end(), name);
+            field != kFieldOptions.end()) {
+            scanned.numberTexts[static_cast<std::size_t>(field - kFieldOptions.begin())] = value;
+        } else if (takesValue(name)) {
+            if (std::string problem = applyOption(name, value, scanned.request); !problem.empty())
+                return problem;
+        } else {
+            return "不明なオプションです: " + inQuotes(argument);
+        }
+    }
+    return {};
+}
+
+enum class FileMerge { Merged, CannotOpen, Interrupted };
+
+// The numbers the parameter file holds go into `params`; `given` marks them.
+FileMerge mergeParameterFile(const std::string& file, SweepRequest& request, std::array<bool, kInputCount>& given,
+    const std::atomic<bool>* interrupted)
+{
+    // Start from NaN so that the fields the file supplied can be told apart.
+    TCarrierParams fromFile;
+    for (double* field : InputOrderFields(fromFile))
+        *field = std::nan("");
+    const auto read = LoadParamFile(file, fromFile, interrupted);
+    if (!read)
+        return FileMerge::CannotOpen;
+    if (read->interrupted)
+        return FileMerge::Interrupted;
+    const auto fields = InputOrderFields(request.params);
+    const auto fileFields = InputOrderFields(fromFile);
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        if (!std::isnan(*fileFields[i])) {
+            *fields[i] = *fileFields[i];
+            given[i] = true;
+        }
+    }
+    if (read->numbersRead < kParamFileNumberCount)
+        request.warnings.push_back(EscapeForTerminal(file) + ": 読めた数値は17個中" + std::to_string(read->numbersRead)
+            + "個です。残りは既定値を使います");
+    return FileMerge::Merged;
+}
+
+// The number options over what the file gave; the texts of every field.
+std::string convertNumberOptions(const std::array<std::optional<std::string>, kInputCount>& texts,
+    SweepRequest& request, std::array<bool, kInputCount>& given)
+{
+    const auto fields = InputOrderFields(request.params);
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        if (!texts[i])
+            continue;
+        const std::string& text = *texts[i];
+        const auto value = ConvertTypedNumber(text, '.');
+        if (!value)
+            return std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は浮動小数点数ではありません";
+        if (!std::isfinite(*value))
+            return std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は大きすぎます";
+        *fields[i] = *value;
+        given[i] = true;
+    }
+    for (std::size_t i = 0; i < kInputCount; ++i)
+        request.inputTexts[i] = texts[i] ? *texts[i] : roundTripText(*fields[i]);
+    return {};
+}
+
+// --sample decides the host values, and then none may be given; without
+// it some must be.
+std::string applyHostRule(const std::array<std::optional<std::string>, kInputCount>& texts,
+    const std::array<bool, kInputCount>& given, SweepRequest& request)
+{
+    if (request.sampleIndex) {
+        for (std::size_t i = kFirstHostIndex; i < kFirstHostIndex + kHostFieldCount; ++i) {
+            if (texts[i])
+                return std::string(kFieldOptions[i])
+                    + ": --sample と一緒には使えません"
+                      " (試料の値は --sample が決めます)";
+        }
+        ApplyHostRow(*request.sampleIndex, request.params.Host);
         return {};
     }
+    if (std::none_of(given.begin() + kFirstHostIndex, given.begin() + kFirstHostIndex + kHostFieldCount,
+            [](bool g) { return g; }))
+        return "試料の値がありません: --sample Si|Ge か、--Eg0 --Alpha --Beta --MeRatio "
+               "--MhRatio --Mc を指定してください";
+    return {};
+}
 
-    // A sweep that would not end, would reach 0 K or a closed gap, or that
-    // takes a negative impurity, is refused before it starts.
-    std::string checkSweep(const SweepRequest& request)
-    {
-        const TCarrierParams& params = request.params;
-        const auto quoted = [&](std::size_t field) { return inQuotes(request.inputTexts[field]); };
-        if (!(params.TStart > 0))
-            return "--TStart: " + quoted(kTStartIndex) + " 開始温度は0 Kより大きくしてください";
-        if (params.TStart > params.TEnd)
-            return "--TStart: " + quoted(kTStartIndex) + ", --TEnd: " + quoted(kTEndIndex)
-                + " 終了値を開始値より大きくしてください";
-        if (!(params.TStep > 0) && !request.maxPoints)
-            return "--TStep: " + quoted(kTStepIndex)
-                + " 刻みが0以下では掃引が終わりません。--max-points で点数を決めてください";
-        if (params.TStep > 0 && !request.maxPoints && !StepMovesTemperature(params.TStart, params.TEnd, params.TStep))
-            return "--TStep: " + quoted(kTStepIndex)
-                + " 刻みが小さすぎて温度が進まず、掃引が終わりません。--max-points で点数を決めてください";
-        if (walksToZero(params, request.maxPoints))
-            return "--TStep: " + quoted(kTStepIndex) + " この刻みでは温度が0 K以下になります";
+// A sweep that would not end, would reach 0 K or a closed gap, or that
+// takes a negative impurity, is refused before it starts.
+std::string checkSweep(const SweepRequest& request)
+{
+    const TCarrierParams& params = request.params;
+    const auto quoted = [&](std::size_t field) { return inQuotes(request.inputTexts[field]); };
+    if (!(params.TStart > 0))
+        return "--TStart: " + quoted(kTStartIndex) + " 開始温度は0 Kより大きくしてください";
+    if (params.TStart > params.TEnd)
+        return "--TStart: " + quoted(kTStartIndex) + ", --TEnd: " + quoted(kTEndIndex)
+            + " 終了値を開始値より大きくしてください";
+    if (!(params.TStep > 0) && !request.maxPoints)
+        return "--TStep: " + quoted(kTStepIndex)
+            + " 刻みが0以下では掃引が終わりません。--max-points で点数を決めてください";
+    if (params.TStep > 0 && !request.maxPoints && !StepMovesTemperature(params.TStart, params.TEnd, params.TStep))
+        return "--TStep: " + quoted(kTStepIndex)
+            + " 刻みが小さすぎて温度が進まず、掃引が終わりません。--max-points で点数を決めてください";
+    if (walksToZero(params, request.maxPoints))
+        return "--TStep: " + quoted(kTStepIndex) + " この刻みでは温度が0 K以下になります";
 
-        if (const auto problem = FindNegativeImpurityInput(params))
-            return std::string(kFieldOptions[problem->field]) + ": " + quoted(problem->field) + " "
-                + problem->message;
+    if (const auto problem = FindNegativeImpurityInput(params))
+        return std::string(kFieldOptions[problem->field]) + ": " + quoted(problem->field) + " " + problem->message;
 
-        const auto [lowest, highest] = visitedRange(params, request.maxPoints);
-        if (const auto gapless = FirstGaplessTemperature(params.Host, lowest, highest))
-            return "禁制帯幅 Eg(T) が " + TableGeneralText(*gapless)
-                + " K で0以下になり、モデルが成り立ちません。掃引範囲をそれより低い温度にしてください";
+    const auto [lowest, highest] = visitedRange(params, request.maxPoints);
+    if (const auto gapless = FirstGaplessTemperature(params.Host, lowest, highest))
+        return "禁制帯幅 Eg(T) が " + TableGeneralText(*gapless)
+            + " K で0以下になり、モデルが成り立ちません。掃引範囲をそれより低い温度にしてください";
 
-        if (request.flagsColumn && request.format != OutputFormat::Csv)
-            return "--flags: flags の列は --format csv で出力します";
-        return {};
-    }
+    if (request.flagsColumn && request.format != OutputFormat::Csv)
+        return "--flags: flags の列は --format csv で出力します";
+    return {};
+}
 
 } // namespace
 

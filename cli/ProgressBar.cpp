@@ -27,8 +27,8 @@ void ProgressBar::draw(long long done)
     const int filled = static_cast<int>(fraction * kWidth);
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#')
         + std::string(static_cast<std::size_t>(kWidth - filled), '.');
-    std::fprintf(m_terminal, "\r掃引中 [%s] %3d%% (%lld/%lld)", bar.c_str(),
-        static_cast<int>(fraction * 100), done, m_total);
+    std::fprintf(
+        m_terminal, "\r掃引中 [%s] %3d%% (%lld/%lld)", bar.c_str(), static_cast<int>(fraction * 100), done, m_total);
     std::fflush(m_terminal);
     m_drawn = true;
 }

@@ -19,41 +19,41 @@ namespace mireval {
 
 namespace {
 
-    constexpr const char* kProgramName = "mireval-sweep";
-    constexpr long long kProgressThreshold = 1000; // points; shorter sweeps finish at once
-    constexpr const char* kOutputFailed = "出力を書けませんでした";
+constexpr const char* kProgramName = "mireval-sweep";
+constexpr long long kProgressThreshold = 1000; // points; shorter sweeps finish at once
+constexpr const char* kOutputFailed = "出力を書けませんでした";
 
-    // About how many points the sweep will list; only for the progress bar.
-    long long expectedPoints(const SweepRequest& request)
-    {
-        const TCarrierParams& p = request.params;
-        long long points = 0;
-        if (p.TStart <= p.TEnd) {
-            if (p.TStep > 0) {
-                const double span = std::floor((p.TEnd - p.TStart) / p.TStep) + 1;
-                points = span < 1e18 ? static_cast<long long>(span) : static_cast<long long>(1e18);
-            } else {
-                points = request.maxPoints.value_or(0);
-            }
+// About how many points the sweep will list; only for the progress bar.
+long long expectedPoints(const SweepRequest& request)
+{
+    const TCarrierParams& p = request.params;
+    long long points = 0;
+    if (p.TStart <= p.TEnd) {
+        if (p.TStep > 0) {
+            const double span = std::floor((p.TEnd - p.TStart) / p.TStep) + 1;
+            points = span < 1e18 ? static_cast<long long>(span) : static_cast<long long>(1e18);
+        } else {
+            points = request.maxPoints.value_or(0);
         }
-        if (request.maxPoints)
-            points = std::min<long long>(points, *request.maxPoints);
-        return points;
     }
+    if (request.maxPoints)
+        points = std::min<long long>(points, *request.maxPoints);
+    return points;
+}
 
-    // The selector texts written by --save: the sample's item, or the prompts.
-    SelectorTexts savedNames(const SweepRequest& request)
-    {
-        SelectorTexts names { "試料", "ドナー", "アクセプタ" };
-        if (request.sampleIndex && *request.sampleIndex < static_cast<int>(kSampleNames.size()))
-            names[0] = std::string(kSampleNames[static_cast<std::size_t>(*request.sampleIndex)]);
-        return names;
-    }
+// The selector texts written by --save: the sample's item, or the prompts.
+SelectorTexts savedNames(const SweepRequest& request)
+{
+    SelectorTexts names { "試料", "ドナー", "アクセプタ" };
+    if (request.sampleIndex && *request.sampleIndex < static_cast<int>(kSampleNames.size()))
+        names[0] = std::string(kSampleNames[static_cast<std::size_t>(*request.sampleIndex)]);
+    return names;
+}
 
 } // namespace
 
-int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err,
-    const std::atomic<bool>& interrupted)
+int RunSweepCommand(
+    const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted)
 {
     const CommandLineOutcome outcome = ParseCommandLine(arguments, &interrupted);
     if (outcome.interrupted)
@@ -75,8 +75,7 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
         std::fprintf(err, "%s: %s\n", kProgramName, warning.c_str());
 
     if (request.savePath && !SaveParamFile(*request.savePath, request.params, savedNames(request))) {
-        std::fprintf(err, "%s: %s: 保存しませんでした。\n", kProgramName,
-            EscapeForTerminal(*request.savePath).c_str());
+        std::fprintf(err, "%s: %s: 保存しませんでした。\n", kProgramName, EscapeForTerminal(*request.savePath).c_str());
         return kExitBadInput;
     }
 
@@ -92,7 +91,8 @@ int RunSweepCommand(const std::vector<std::string>& arguments, std::FILE* out, s
     const auto worker = MakeThread<Thred>(true, host, std::make_shared<DirectInvoker>());
     TSweepOptions options;
     options.path = request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay;
-    options.jobs = request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.jobs =
+        request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     worker->SetSweepOptions(options);
     host.SetStopRequest([&worker = *worker] { worker.Terminate(); });
     if (interrupted.load())

@@ -10,51 +10,49 @@ namespace mireval {
 
 namespace {
 
-    constexpr char kTableSeparator = '.'; // the terminal table always uses a point
-    constexpr std::string_view kVerdictLabel = "ｐｎ判定";
-    constexpr std::string_view kCsvHeader = "T_K,n_cm3,p_cm3,EF_eV,Eg_eV";
-    constexpr std::string_view kCsvFlagsTitle = ",flags";
+constexpr char kTableSeparator = '.'; // the terminal table always uses a point
+constexpr std::string_view kVerdictLabel = "ｐｎ判定";
+constexpr std::string_view kCsvHeader = "T_K,n_cm3,p_cm3,EF_eV,Eg_eV";
+constexpr std::string_view kCsvFlagsTitle = ",flags";
 
-    void appendShortest(std::string& line, double value)
-    {
-        char buffer[64];
-        line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-    }
+void appendShortest(std::string& line, double value)
+{
+    char buffer[64];
+    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
 
-    std::string csvLine(const TSweepPoint& point, std::optional<PointFlags> flags)
-    {
-        std::string line;
-        appendShortest(line, point.T);
+std::string csvLine(const TSweepPoint& point, std::optional<PointFlags> flags)
+{
+    std::string line;
+    appendShortest(line, point.T);
+    line += ',';
+    appendShortest(line, static_cast<double>(PerCubicCentimetre(point.n)));
+    line += ',';
+    appendShortest(line, static_cast<double>(PerCubicCentimetre(point.p)));
+    line += ',';
+    char buffer[64];
+    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, 21).ptr);
+    line += ',';
+    appendShortest(line, point.Eg);
+    if (flags) {
         line += ',';
-        appendShortest(line, static_cast<double>(PerCubicCentimetre(point.n)));
-        line += ',';
-        appendShortest(line, static_cast<double>(PerCubicCentimetre(point.p)));
-        line += ',';
-        char buffer[64];
-        line.append(buffer,
-            std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, 21).ptr);
-        line += ',';
-        appendShortest(line, point.Eg);
-        if (flags) {
-            line += ',';
-            line += FlagsText(*flags);
-        }
-        line += '\n';
-        return line;
+        line += FlagsText(*flags);
     }
+    line += '\n';
+    return line;
+}
 
-    template <typename Cells>
-    std::string tableLine(const Cells& cells)
-    {
-        std::string line;
-        for (const auto& cell : cells) {
-            if (!line.empty())
-                line += '\t';
-            line += cell;
-        }
-        line += '\n';
-        return line;
+template <typename Cells> std::string tableLine(const Cells& cells)
+{
+    std::string line;
+    for (const auto& cell : cells) {
+        if (!line.empty())
+            line += '\t';
+        line += cell;
     }
+    line += '\n';
+    return line;
+}
 
 } // namespace
 

@@ -10,13 +10,16 @@ namespace {
 std::atomic<bool> interrupted { false };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void onInterrupt(int) { interrupted.store(true); }
+extern "C" void onInterrupt(int)
+{
+    interrupted.store(true);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART; // output interrupted by Ctrl-C is not lost

@@ -21,40 +21,39 @@ void ApplyHostRow(int sampleIndex, THostParams& host)
 
 namespace {
 
-    // 2 x^1.5 in extended precision, rounded to double. x·√x agrees with the
-    // library's extended power to within a few units in its last place (√ is
-    // correctly rounded, the product rounds once), so it gives the same double
-    // unless 2 x^1.5 lies within a few such units of halfway between two
-    // doubles; only then is the power itself (several times slower) taken.
-    double TwiceToThreeHalves(double argument)
-    {
-        const Extended x = argument;
-        if (std::isnormal(argument) && argument > 0 && argument < 1e200) {
-            const Extended y = 2.0L * (x * std::sqrt(x));
-            std::uint64_t significand = 0; // the x87 format keeps it in its first 8 bytes
-            std::memcpy(&significand, &y, sizeof significand);
-            constexpr std::uint64_t kHalfway = 0x400; // of the 11 bits a double drops
-            const std::uint64_t dropped = significand & 0x7FF;
-            if (dropped > kHalfway + 16 || dropped < kHalfway - 16)
-                return static_cast<double>(y);
-        }
-        return static_cast<double>(2.0L * std::pow(x, 1.5L));
+// 2 x^1.5 in extended precision, rounded to double. x·√x agrees with the
+// library's extended power to within a few units in its last place (√ is
+// correctly rounded, the product rounds once), so it gives the same double
+// unless 2 x^1.5 lies within a few such units of halfway between two
+// doubles; only then is the power itself (several times slower) taken.
+double TwiceToThreeHalves(double argument)
+{
+    const Extended x = argument;
+    if (std::isnormal(argument) && argument > 0 && argument < 1e200) {
+        const Extended y = 2.0L * (x * std::sqrt(x));
+        std::uint64_t significand = 0; // the x87 format keeps it in its first 8 bytes
+        std::memcpy(&significand, &y, sizeof significand);
+        constexpr std::uint64_t kHalfway = 0x400; // of the 11 bits a double drops
+        const std::uint64_t dropped = significand & 0x7FF;
+        if (dropped > kHalfway + 16 || dropped < kHalfway - 16)
+            return static_cast<double>(y);
     }
+    return static_cast<double>(2.0L * std::pow(x, 1.5L));
+}
 
-    // 2 (2π m k T / h²)^1.5 [m^-3]: the argument is formed in extended
-    // precision and rounded to double before the power is taken.
-    double EffectiveDensityOfStates(double massRatio, double T)
-    {
-        const Extended h = kPlanck;
-        const double argument = static_cast<double>(
-            static_cast<Extended>(kTwoPi) * massRatio * kElectronMass * kBoltzmann * T / (h * h));
-        return TwiceToThreeHalves(argument);
-    }
+// 2 (2π m k T / h²)^1.5 [m^-3]: the argument is formed in extended
+// precision and rounded to double before the power is taken.
+double EffectiveDensityOfStates(double massRatio, double T)
+{
+    const Extended h = kPlanck;
+    const double argument =
+        static_cast<double>(static_cast<Extended>(kTwoPi) * massRatio * kElectronMass * kBoltzmann * T / (h * h));
+    return TwiceToThreeHalves(argument);
+}
 
 } // namespace
 
-TBandState EvaluateBandModel(double T, const THostParams& host, double dED, double dEA,
-    double dED2, double dEA2)
+TBandState EvaluateBandModel(double T, const THostParams& host, double dED, double dEA, double dED2, double dEA2)
 {
     const Extended q = kElementaryCharge;
 

@@ -12,8 +12,7 @@ void ApplyHostRow(int sampleIndex, THostParams& host);
 
 // Band gap (Varshni), effective densities of states and impurity levels of the
 // host at temperature T [K]; levels in meV. Pure; defined for T > 0.
-TBandState EvaluateBandModel(double T, const THostParams& host, double dED, double dEA,
-    double dED2, double dEA2);
+TBandState EvaluateBandModel(double T, const THostParams& host, double dED, double dEA, double dED2, double dEA2);
 
 // The lowest temperature in [from, to] at which the band model gives no gap
 // (Eg(T) <= 0, or no number), to within a millionth of a kelvin; none when

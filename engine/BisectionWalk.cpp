@@ -11,9 +11,9 @@ namespace mireval {
 TBisectionEnd PlainBisection(const TChargeBalance& balance)
 {
     TBisectionEnd end;
-    end.lo = 0;                        // Ev
-    end.hi = balance.band().EgUpper;   // Ec
-    double imbalance = 1e16;           // [cm^-3]; forces the first step
+    end.lo = 0;                      // Ev
+    end.hi = balance.band().EgUpper; // Ec
+    double imbalance = 1e16;         // [cm^-3]; forces the first step
 
     // No iteration cap: either the charges balance to 0.001 cm^-3 or the bracket
     // stops halving in extended precision (about 64 steps inside the gap, about
@@ -86,24 +86,24 @@ TCharges ChargesThrough(const TChargeBalance& balance, TKnownOutcomes& known, Ex
 
 namespace {
 
-    // While lo is Ev and every coming midpoint is known to be high, each step
-    // halves hi exactly (as long as it stays a normal number): take them at once.
-    void SkipKnownHalvings(TBisectionEnd& walk, const TKnownOutcomes& known)
-    {
-        if (walk.lo != 0 || !known.haveHigh || !(known.high > 0) || !(walk.hi > 0) || !std::isfinite(walk.hi))
-            return;
-        // hi·2^-k stays above `high` while its binary exponent exceeds high's,
-        // and stays normal above the smallest normal exponent.
-        const int hiExponent = std::ilogb(walk.hi);
-        const int byKnown = hiExponent - std::ilogb(known.high) - 1;
-        const int byNormal = hiExponent - (LDBL_MIN_EXP - 1) - 1;
-        const int halvings = std::min(byKnown, byNormal);
-        if (halvings < 2)
-            return;
-        walk.hi = std::ldexp(walk.hi, -halvings);
-        walk.EF = walk.hi;
-        walk.steps += halvings;
-    }
+// While lo is Ev and every coming midpoint is known to be high, each step
+// halves hi exactly (as long as it stays a normal number): take them at once.
+void SkipKnownHalvings(TBisectionEnd& walk, const TKnownOutcomes& known)
+{
+    if (walk.lo != 0 || !known.haveHigh || !(known.high > 0) || !(walk.hi > 0) || !std::isfinite(walk.hi))
+        return;
+    // hi·2^-k stays above `high` while its binary exponent exceeds high's,
+    // and stays normal above the smallest normal exponent.
+    const int hiExponent = std::ilogb(walk.hi);
+    const int byKnown = hiExponent - std::ilogb(known.high) - 1;
+    const int byNormal = hiExponent - (LDBL_MIN_EXP - 1) - 1;
+    const int halvings = std::min(byKnown, byNormal);
+    if (halvings < 2)
+        return;
+    walk.hi = std::ldexp(walk.hi, -halvings);
+    walk.EF = walk.hi;
+    walk.steps += halvings;
+}
 
 } // namespace
 

@@ -11,10 +11,10 @@ namespace mireval {
 // midpoint and its charges.
 struct TBisectionEnd {
     Extended lo = 0, hi = 0;
-    Extended EF = 0;       // the last midpoint evaluated [J]
-    TCharges charges;      // at EF
-    int steps = 0;         // midpoints walked
-    int evaluations = 0;   // charge evaluations made (search included)
+    Extended EF = 0;     // the last midpoint evaluated [J]
+    TCharges charges;    // at EF
+    int steps = 0;       // midpoints walked
+    int evaluations = 0; // charge evaluations made (search included)
 };
 
 // The bisection as the model defines it: every midpoint evaluated, until the

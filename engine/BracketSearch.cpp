@@ -5,43 +5,41 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace mireval {
 
 namespace {
 
-    constexpr int kMostEvaluations = 14;
-    // ln(negative / positive) grows by 1/kT to 2/kT as the level rises.
-    constexpr Extended kTypicalSlope = 1.5L;
-    // Below this width, in kT, the charges (doubles) no longer change smoothly
-    // with the level: interpolating stops paying, and the walk bisects.
-    constexpr Extended kSmoothWidth = 0x1p-49L;
+constexpr int kMostEvaluations = 14;
+// ln(negative / positive) grows by 1/kT to 2/kT as the level rises.
+constexpr Extended kTypicalSlope = 1.5L;
+// Below this width, in kT, the charges (doubles) no longer change smoothly
+// with the level: interpolating stops paying, and the walk bisects.
+constexpr Extended kSmoothWidth = 0x1p-49L;
 
-    // ln(negative / positive): its sign says on which side of the neutral point
-    // the level lies, its size roughly how far in kT. Close charges go through
-    // their difference, which is exact, rather than two logarithms.
-    Extended Side(const TCharges& c)
-    {
-        if (c.negative > 0 && c.positive > 0)
-            return std::log1p((static_cast<Extended>(c.negative) - c.positive) / c.positive);
-        if (c.negative > c.positive)
-            return std::numeric_limits<Extended>::infinity();
-        if (c.negative < c.positive)
-            return -std::numeric_limits<Extended>::infinity();
-        return 0;
-    }
+// ln(negative / positive): its sign says on which side of the neutral point
+// the level lies, its size roughly how far in kT. Close charges go through
+// their difference, which is exact, rather than two logarithms.
+Extended Side(const TCharges& c)
+{
+    if (c.negative > 0 && c.positive > 0)
+        return std::log1p((static_cast<Extended>(c.negative) - c.positive) / c.positive);
+    if (c.negative > c.positive)
+        return std::numeric_limits<Extended>::infinity();
+    if (c.negative < c.positive)
+        return -std::numeric_limits<Extended>::infinity();
+    return 0;
+}
 
-    // A point inside (lower, upper): halfway, or halfway in ratio when the
-    // two are orders of magnitude apart (a level far down near Ev).
-    Extended Between(Extended lower, Extended upper)
-    {
-        if (lower > 0 && upper > 4 * lower)
-            return std::sqrt(lower) * std::sqrt(upper);
-        return lower + (upper - lower) * 0.5L;
-    }
+// A point inside (lower, upper): halfway, or halfway in ratio when the
+// two are orders of magnitude apart (a level far down near Ev).
+Extended Between(Extended lower, Extended upper)
+{
+    if (lower > 0 && upper > 4 * lower)
+        return std::sqrt(lower) * std::sqrt(upper);
+    return lower + (upper - lower) * 0.5L;
+}
 
 } // namespace
 

@@ -22,14 +22,14 @@ struct THostParams {
 
 // The full input of one sweep: seventeen doubles.
 struct TCarrierParams {
-    double ND = 0;   // donor 1 density [cm^-3]
-    double dED = 0;  // donor 1 ionisation energy [meV]
-    double NA = 0;   // acceptor 1 density [cm^-3]
-    double dEA = 0;  // acceptor 1 ionisation energy [meV]
-    double ND2 = 0;  // donor 2 density [cm^-3]
-    double dED2 = 0; // donor 2 ionisation energy [meV]
-    double NA2 = 0;  // acceptor 2 density [cm^-3]
-    double dEA2 = 0; // acceptor 2 ionisation energy [meV]
+    double ND = 0;     // donor 1 density [cm^-3]
+    double dED = 0;    // donor 1 ionisation energy [meV]
+    double NA = 0;     // acceptor 1 density [cm^-3]
+    double dEA = 0;    // acceptor 1 ionisation energy [meV]
+    double ND2 = 0;    // donor 2 density [cm^-3]
+    double dED2 = 0;   // donor 2 ionisation energy [meV]
+    double NA2 = 0;    // acceptor 2 density [cm^-3]
+    double dEA2 = 0;   // acceptor 2 ionisation energy [meV]
     double TStart = 0; // [K]
     double TEnd = 0;   // [K]
     double TStep = 0;  // [K]
@@ -45,9 +45,8 @@ inline constexpr int kInputCount = 17;
 // tool all pair texts and fields through this one list.
 inline std::array<const double*, kInputCount> InputOrderFields(const TCarrierParams& p)
 {
-    return { &p.ND, &p.dED, &p.NA, &p.dEA, &p.TStart, &p.TEnd, &p.TStep,
-        &p.Host.Eg0, &p.Host.Alpha, &p.Host.Beta, &p.Host.MeRatio, &p.Host.MhRatio, &p.Host.Mc,
-        &p.ND2, &p.dED2, &p.NA2, &p.dEA2 };
+    return { &p.ND, &p.dED, &p.NA, &p.dEA, &p.TStart, &p.TEnd, &p.TStep, &p.Host.Eg0, &p.Host.Alpha, &p.Host.Beta,
+        &p.Host.MeRatio, &p.Host.MhRatio, &p.Host.Mc, &p.ND2, &p.dED2, &p.NA2, &p.dEA2 };
 }
 inline std::array<double*, kInputCount> InputOrderFields(TCarrierParams& p)
 {
@@ -66,14 +65,14 @@ inline constexpr bool IsDensityInput(std::size_t i)
 
 // The band quantities of the host at one temperature; energies above Ev.
 struct TBandState {
-    double T = 0;          // [K]
-    double Ev = 0;         // valence-band edge [J], always 0
-    double Ec = 0;         // conduction-band edge [J], equal to Eg
-    double Eg = 0;         // band gap [J]
-    Extended EgUpper = 0;  // the same gap in extended precision: the top of the Fermi-level search [J]
-    double Nc = 0;         // effective density of states of one conduction valley [m^-3]
-    double Mc = 0;         // number of equivalent valleys
-    double Nv = 0;         // effective density of states of the valence band [m^-3]
+    double T = 0;           // [K]
+    double Ev = 0;          // valence-band edge [J], always 0
+    double Ec = 0;          // conduction-band edge [J], equal to Eg
+    double Eg = 0;          // band gap [J]
+    Extended EgUpper = 0;   // the same gap in extended precision: the top of the Fermi-level search [J]
+    double Nc = 0;          // effective density of states of one conduction valley [m^-3]
+    double Mc = 0;          // number of equivalent valleys
+    double Nv = 0;          // effective density of states of the valence band [m^-3]
     double Ed = 0, Ed2 = 0; // donor levels [J]
     double Ea = 0, Ea2 = 0; // acceptor levels [J]
 };

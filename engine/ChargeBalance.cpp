@@ -10,27 +10,27 @@ using namespace constants;
 
 namespace {
 
-    // A species of density 0 adds exactly +0 whatever its exponential gives,
-    // unless the exponent is not a number: only then is the exponential needed.
-    // The exponent stays extended, and overflows to +inf harmlessly.
+// A species of density 0 adds exactly +0 whatever its exponential gives,
+// unless the exponent is not a number: only then is the exponential needed.
+// The exponent stays extended, and overflows to +inf harmlessly.
 
-    // Ionised donors; the factor 0.5 is the donor degeneracy 2.
-    double IonisedDonors(double level, Extended EF, Extended kT, Extended density)
-    {
-        const Extended exponent = (level - EF) / kT;
-        if (density == 0 && !std::isnan(exponent))
-            return 0;
-        return static_cast<double>((1.0L - 1.0L / (0.5L * std::exp(exponent) + 1.0L)) * density);
-    }
+// Ionised donors; the factor 0.5 is the donor degeneracy 2.
+double IonisedDonors(double level, Extended EF, Extended kT, Extended density)
+{
+    const Extended exponent = (level - EF) / kT;
+    if (density == 0 && !std::isnan(exponent))
+        return 0;
+    return static_cast<double>((1.0L - 1.0L / (0.5L * std::exp(exponent) + 1.0L)) * density);
+}
 
-    // Ionised acceptors; the factor 4 is the acceptor degeneracy.
-    double IonisedAcceptors(double level, Extended EF, Extended kT, Extended density)
-    {
-        const Extended exponent = (level - EF) / kT;
-        if (density == 0 && !std::isnan(exponent))
-            return 0;
-        return static_cast<double>(1.0L / (4.0L * std::exp(exponent) + 1.0L) * density);
-    }
+// Ionised acceptors; the factor 4 is the acceptor degeneracy.
+double IonisedAcceptors(double level, Extended EF, Extended kT, Extended density)
+{
+    const Extended exponent = (level - EF) / kT;
+    if (density == 0 && !std::isnan(exponent))
+        return 0;
+    return static_cast<double>(1.0L / (4.0L * std::exp(exponent) + 1.0L) * density);
+}
 
 } // namespace
 
@@ -88,11 +88,11 @@ TCharges TChargeBalance::Within(Extended EF, const TCharges& below, const TCharg
     c.p = below.p == above.p ? below.p : Holes(EF);
     c.n = below.n == above.n ? below.n : Electrons(EF);
     c.donors1 = below.donors1 == above.donors1 ? below.donors1 : IonisedDonors(m_band.Ed, EF, m_kT, m_donors1);
-    c.acceptors1 = below.acceptors1 == above.acceptors1 ? below.acceptors1
-                                                        : IonisedAcceptors(m_band.Ea, EF, m_kT, m_acceptors1);
+    c.acceptors1 =
+        below.acceptors1 == above.acceptors1 ? below.acceptors1 : IonisedAcceptors(m_band.Ea, EF, m_kT, m_acceptors1);
     c.donors2 = below.donors2 == above.donors2 ? below.donors2 : IonisedDonors(m_band.Ed2, EF, m_kT, m_donors2);
-    c.acceptors2 = below.acceptors2 == above.acceptors2 ? below.acceptors2
-                                                        : IonisedAcceptors(m_band.Ea2, EF, m_kT, m_acceptors2);
+    c.acceptors2 =
+        below.acceptors2 == above.acceptors2 ? below.acceptors2 : IonisedAcceptors(m_band.Ea2, EF, m_kT, m_acceptors2);
     Sum(c);
     return c;
 }

@@ -6,10 +6,10 @@ namespace mireval {
 
 // The charges at one trial Fermi level.
 struct TCharges {
-    double n = 0, p = 0;   // free carriers [m^-3]
+    double n = 0, p = 0;                                             // free carriers [m^-3]
     double donors1 = 0, acceptors1 = 0, donors2 = 0, acceptors2 = 0; // ionised [m^-3]
-    double negative = 0;   // n + NA- + NA2- [cm^-3]
-    double positive = 0;   // p + ND+ + ND2+ [cm^-3]
+    double negative = 0;                                             // n + NA- + NA2- [cm^-3]
+    double positive = 0;                                             // p + ND+ + ND2+ [cm^-3]
 
     // The level is at or above the neutral point (a NaN counts as below).
     bool TooHigh() const { return negative >= positive; }

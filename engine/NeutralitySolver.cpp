@@ -13,39 +13,38 @@ using namespace constants;
 
 namespace {
 
-    TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, TSolverReport* report)
-    {
-        if (report) {
-            report->steps = end.steps;
-            report->evaluations = end.evaluations;
-            report->balanced = end.charges.Imbalance() <= kNeutralityTolerance; // false for a NaN imbalance
-            // A bracket end that never moved means every step pushed EF the same way:
-            // the neutral point lies at or beyond that band edge.
-            report->pinnedAtEv = !report->balanced && end.lo == 0;
-            report->pinnedAtEc = !report->balanced && end.hi == band.EgUpper;
-            report->charge = std::max(end.charges.negative, end.charges.positive);
-        }
-        // The result is the last midpoint evaluated, with its n and p, not the
-        // middle of the final bracket.
-        TSweepPoint point;
-        point.T = band.T;
-        point.n = end.charges.n;
-        point.p = end.charges.p;
-        point.EF = end.EF * kJoulesToElectronvolts;
-        point.Eg = static_cast<double>(band.Eg * kJoulesToElectronvolts);
-        return point;
+TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, TSolverReport* report)
+{
+    if (report) {
+        report->steps = end.steps;
+        report->evaluations = end.evaluations;
+        report->balanced = end.charges.Imbalance() <= kNeutralityTolerance; // false for a NaN imbalance
+        // A bracket end that never moved means every step pushed EF the same way:
+        // the neutral point lies at or beyond that band edge.
+        report->pinnedAtEv = !report->balanced && end.lo == 0;
+        report->pinnedAtEc = !report->balanced && end.hi == band.EgUpper;
+        report->charge = std::max(end.charges.negative, end.charges.positive);
     }
+    // The result is the last midpoint evaluated, with its n and p, not the
+    // middle of the final bracket.
+    TSweepPoint point;
+    point.T = band.T;
+    point.n = end.charges.n;
+    point.p = end.charges.p;
+    point.EF = end.EF * kJoulesToElectronvolts;
+    point.Eg = static_cast<double>(band.Eg * kJoulesToElectronvolts);
+    return point;
+}
 
 } // namespace
 
-TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2,
-    TSolverReport* report)
+TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report)
 {
     return PointAt(band, PlainBisection(TChargeBalance(band, ND, NA, ND2, NA2)), report);
 }
 
-TSweepPoint TNeutralitySolver::Solve(const TBandState& band, double ND, double NA, double ND2, double NA2,
-    TSolverReport* report)
+TSweepPoint TNeutralitySolver::Solve(
+    const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report)
 {
     const TChargeBalance balance(band, ND, NA, ND2, NA2);
     std::optional<TBisectionEnd> end;

@@ -6,12 +6,12 @@ namespace mireval {
 
 // How one bisection ended; the point it produced is the same either way.
 struct TSolverReport {
-    int steps = 0;            // bisection steps taken
-    int evaluations = 0;      // charge evaluations the search needed (steps, on the plain path)
-    bool balanced = false;    // ended because the charges agreed within kNeutralityTolerance
-    bool pinnedAtEv = false;  // never balanced, and the bracket's lower end never left Ev
-    bool pinnedAtEc = false;  // never balanced, and the bracket's upper end never left Ec
-    double charge = 0;        // the larger charge sum at the last step [cm^-3]
+    int steps = 0;           // bisection steps taken
+    int evaluations = 0;     // charge evaluations the search needed (steps, on the plain path)
+    bool balanced = false;   // ended because the charges agreed within kNeutralityTolerance
+    bool pinnedAtEv = false; // never balanced, and the bracket's lower end never left Ev
+    bool pinnedAtEc = false; // never balanced, and the bracket's upper end never left Ec
+    double charge = 0;       // the larger charge sum at the last step [cm^-3]
 };
 
 // The bisection ends once |negative − positive charge| is at most this [cm^-3].
@@ -22,8 +22,8 @@ inline constexpr Extended kNeutralityTolerance = 0.001L;
 // between calls. When `report` is given it receives how the search ended.
 //
 // This is the plain bisection: every midpoint is evaluated.
-TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2,
-    TSolverReport* report = nullptr);
+TSweepPoint SolveNeutrality(
+    const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report = nullptr);
 
 // How a sweep finds its Fermi levels. Both give the same bytes.
 enum class BisectionPath {
@@ -46,13 +46,13 @@ public:
     {
     }
 
-    TSweepPoint Solve(const TBandState& band, double ND, double NA, double ND2, double NA2,
-        TSolverReport* report = nullptr);
+    TSweepPoint Solve(
+        const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report = nullptr);
 
 private:
     BisectionPath m_path;
     Extended m_previousEF = 0, m_earlierEF = 0, m_earliestEF = 0; // the last three levels found [J]
-    int m_previousCount = 0;                                     // how many of them there are
+    int m_previousCount = 0;                                      // how many of them there are
 };
 
 } // namespace mireval

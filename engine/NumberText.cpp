@@ -10,27 +10,27 @@ namespace mireval {
 
 namespace {
 
-    // Infinities and NaN cannot be rounded; they get the platform's plain words.
-    bool nonFiniteText(Extended value, std::string& text)
-    {
-        if (std::isnan(value))
-            text = "NAN";
-        else if (std::isinf(value))
-            text = value < 0 ? "-INF" : "INF";
-        else
-            return false;
-        return true;
-    }
+// Infinities and NaN cannot be rounded; they get the platform's plain words.
+bool nonFiniteText(Extended value, std::string& text)
+{
+    if (std::isnan(value))
+        text = "NAN";
+    else if (std::isinf(value))
+        text = value < 0 ? "-INF" : "INF";
+    else
+        return false;
+    return true;
+}
 
-    void appendExponent(std::string& text, int exponent, bool alwaysSigned)
-    {
-        text += 'E';
-        if (exponent < 0)
-            text += '-';
-        else if (alwaysSigned)
-            text += '+';
-        text += std::to_string(std::abs(exponent));
-    }
+void appendExponent(std::string& text, int exponent, bool alwaysSigned)
+{
+    text += 'E';
+    if (exponent < 0)
+        text += '-';
+    else if (alwaysSigned)
+        text += '+';
+    text += std::to_string(std::abs(exponent));
+}
 
 } // namespace
 
@@ -94,17 +94,17 @@ std::string ExponentText(Extended value, int significantDigits, char separator)
 
 namespace {
 
-    // Drops trailing zeros of a fraction, and the point with them.
-    std::string trimmedFraction(std::string text)
-    {
-        if (text.find('.') == std::string::npos)
-            return text;
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
+// Drops trailing zeros of a fraction, and the point with them.
+std::string trimmedFraction(std::string text)
+{
+    if (text.find('.') == std::string::npos)
         return text;
-    }
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
 
 } // namespace
 
@@ -131,8 +131,8 @@ std::string FixedPatternText(double value)
     std::string text;
     if (std::fabs(hundredths) < 0x1p63L) {
         const auto whole = static_cast<long long>(hundredths);
-        const unsigned long long magnitude = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
-                                                       : static_cast<unsigned long long>(whole);
+        const unsigned long long magnitude =
+            whole < 0 ? 0ull - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
         if (whole < 0)
             text += '-';
         text += std::to_string(magnitude / 100) + '.';

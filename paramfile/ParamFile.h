@@ -26,8 +26,7 @@ using SelectorTexts = std::array<std::string, kParamFileNameCount>; // UTF-8
 std::string FileNumberText(double value);
 
 // Writes the 20 lines. Returns whether the stream took every byte.
-[[nodiscard]] bool WriteParamFile(std::ostream& out, const TCarrierParams& params,
-    const SelectorTexts& names);
+[[nodiscard]] bool WriteParamFile(std::ostream& out, const TCarrierParams& params, const SelectorTexts& names);
 
 struct ParamFileReadResult {
     int numbersRead = 0; // fields loaded, in file order; the rest kept their values

@@ -16,159 +16,159 @@ namespace mireval {
 
 namespace {
 
-    // Closes a file descriptor when it goes out of scope.
-    class FileDescriptor {
-    public:
-        explicit FileDescriptor(int fd)
-            : m_fd(fd)
-        {
-        }
-        ~FileDescriptor()
-        {
-            if (m_fd >= 0)
-                ::close(m_fd);
-        }
-        FileDescriptor(const FileDescriptor&) = delete;
-        FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-        int get() const { return m_fd; }
-        // Closes now and says whether the close succeeded (a late write error shows here).
-        bool close()
-        {
-            const int fd = m_fd;
-            m_fd = -1;
-            return ::close(fd) == 0;
-        }
-
-    private:
-        int m_fd;
-    };
-
-    bool writeAll(int fd, const std::string& bytes)
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
     {
-        const char* data = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = ::write(fd, data, left);
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-        return true;
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now and says whether the close succeeded (a late write error shows here).
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
     }
 
-    bool writeInPlace(const std::filesystem::path& target, const std::string& bytes)
-    {
-        // Non-blocking: a pipe nobody reads fails at once instead of hanging.
-        FileDescriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
-        if (file.get() < 0)
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
             return false;
-        const bool written = writeAll(file.get(), bytes);
-        return file.close() && written;
-    }
-
-    // Keeps an existing file's permission bits on the replacement.
-    mode_t modeFor(const std::filesystem::path& path)
-    {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0)
-            return info.st_mode & 07777;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return 0666 & ~mask;
-    }
-
-    // The path a save writes to: symbolic links followed one by one, so that a
-    // link to a file not yet there creates that file. Nothing for a loop.
-    std::optional<std::filesystem::path> followLinks(std::filesystem::path path)
-    {
-        constexpr int kMaxLinks = 40; // as the kernel allows
-        for (int hop = 0; hop <= kMaxLinks; ++hop) {
-            struct stat info {};
-            if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-                return path;
-            std::error_code error;
-            const std::filesystem::path next = std::filesystem::read_symlink(path, error);
-            if (error)
-                return std::nullopt;
-            path = next.is_absolute() ? next : path.parent_path() / next;
         }
-        return std::nullopt;
+        data += written;
+        left -= static_cast<std::size_t>(written);
     }
+    return true;
+}
 
-    std::size_t longestNameIn(const std::filesystem::path& folder)
+bool writeInPlace(const std::filesystem::path& target, const std::string& bytes)
+{
+    // Non-blocking: a pipe nobody reads fails at once instead of hanging.
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return false;
+    const bool written = writeAll(file.get(), bytes);
+    return file.close() && written;
+}
+
+// Keeps an existing file's permission bits on the replacement.
+mode_t modeFor(const std::filesystem::path& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) == 0)
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The path a save writes to: symbolic links followed one by one, so that a
+// link to a file not yet there creates that file. Nothing for a loop.
+std::optional<std::filesystem::path> followLinks(std::filesystem::path path)
+{
+    constexpr int kMaxLinks = 40; // as the kernel allows
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat info { };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error)
+            return std::nullopt;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+std::size_t longestNameIn(const std::filesystem::path& folder)
+{
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+constexpr std::size_t kRandomPartLength = 6; // mkstemp's XXXXXX
+
+// Removes temporary files of this target that a killed save left behind.
+// A save holds a lock on its temporary file until it is renamed or
+// removed, so a file whose lock can be taken has no living owner.
+void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& prefix)
+{
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return;
+    const int folderFd = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kRandomPartLength || name.substr(0, prefix.size()) != prefix)
+            continue;
+        FileDescriptor file(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info { };
+        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
+// Hands the file to the parser one block at a time, and stops when asked.
+class CancellableFileBuffer : public std::streambuf {
+public:
+    CancellableFileBuffer(int fd, const std::atomic<bool>* cancel)
+        : m_fd(fd)
+        , m_cancel(cancel)
     {
-        const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-        return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
     }
 
-    constexpr std::size_t kRandomPartLength = 6; // mkstemp's XXXXXX
+    bool cancelled() const { return m_cancelled; }
 
-    // Removes temporary files of this target that a killed save left behind.
-    // A save holds a lock on its temporary file until it is renamed or
-    // removed, so a file whose lock can be taken has no living owner.
-    void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& prefix)
+protected:
+    int_type underflow() override
     {
-        DIR* directory = ::opendir(folder.c_str());
-        if (!directory)
-            return;
-        const int folderFd = ::dirfd(directory);
-        while (const dirent* entry = ::readdir(directory)) {
-            const std::string_view name = entry->d_name;
-            if (name.size() != prefix.size() + kRandomPartLength || name.substr(0, prefix.size()) != prefix)
-                continue;
-            FileDescriptor file(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            struct stat info {};
-            if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-                continue;
-            if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
-                ::unlinkat(folderFd, entry->d_name, 0);
-        }
-        ::closedir(directory);
-    }
-
-    // Hands the file to the parser one block at a time, and stops when asked.
-    class CancellableFileBuffer : public std::streambuf {
-    public:
-        CancellableFileBuffer(int fd, const std::atomic<bool>* cancel)
-            : m_fd(fd)
-            , m_cancel(cancel)
-        {
-        }
-
-        bool cancelled() const { return m_cancelled; }
-
-    protected:
-        int_type underflow() override
-        {
-            if (gptr() < egptr())
-                return traits_type::to_int_type(*gptr());
-            if (m_cancel && m_cancel->load()) {
-                m_cancelled = true;
-                return traits_type::eof();
-            }
-            ssize_t count;
-            do
-                count = ::read(m_fd, m_block, sizeof m_block);
-            while (count < 0 && errno == EINTR && !(m_cancel && m_cancel->load()));
-            if (count <= 0) {
-                m_cancelled = m_cancel && m_cancel->load();
-                return traits_type::eof();
-            }
-            setg(m_block, m_block, m_block + count);
+        if (gptr() < egptr())
             return traits_type::to_int_type(*gptr());
+        if (m_cancel && m_cancel->load()) {
+            m_cancelled = true;
+            return traits_type::eof();
         }
+        ssize_t count;
+        do
+            count = ::read(m_fd, m_block, sizeof m_block);
+        while (count < 0 && errno == EINTR && !(m_cancel && m_cancel->load()));
+        if (count <= 0) {
+            m_cancelled = m_cancel && m_cancel->load();
+            return traits_type::eof();
+        }
+        setg(m_block, m_block, m_block + count);
+        return traits_type::to_int_type(*gptr());
+    }
 
-    private:
-        int m_fd;
-        const std::atomic<bool>* m_cancel;
-        bool m_cancelled = false;
-        char m_block[64 * 1024];
-    };
+private:
+    int m_fd;
+    const std::atomic<bool>* m_cancel;
+    bool m_cancelled = false;
+    char m_block[64 * 1024];
+};
 
 } // namespace
 
@@ -190,8 +190,7 @@ std::string TemporaryNamePrefix(const std::string& fileName, std::size_t nameMax
     return "." + fileName.substr(0, keep) + hashText;
 }
 
-bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& params,
-    const SelectorTexts& names)
+bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& params, const SelectorTexts& names)
 {
     std::ostringstream text;
     if (!WriteParamFile(text, params, names))
@@ -201,7 +200,7 @@ bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& para
     if (!followed)
         return false;
     const std::filesystem::path& target = *followed;
-    struct stat existing {};
+    struct stat existing { };
     if (::stat(target.c_str(), &existing) == 0) {
         // A directory, or a file we may not write or that is marked read-only
         // (which binds root too), is refused: replacing it by rename would
@@ -233,14 +232,14 @@ bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& para
     return true; // every byte reached the disk before the rename (fsync)
 }
 
-std::optional<ParamFileReadResult> LoadParamFile(const std::filesystem::path& path,
-    TCarrierParams& params, const std::atomic<bool>* cancel)
+std::optional<ParamFileReadResult> LoadParamFile(
+    const std::filesystem::path& path, TCarrierParams& params, const std::atomic<bool>* cancel)
 {
     if (path.empty())
         return std::nullopt;
     // Non-blocking, so that opening a pipe with no writer returns at once.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
+    struct stat info { };
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     CancellableFileBuffer buffer(file.get(), cancel);

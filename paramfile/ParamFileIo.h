@@ -14,8 +14,8 @@ namespace mireval {
 // link. No failure leaves the temporary file behind, and temporary files that
 // an earlier, killed save left beside the target are removed. Returns false
 // on any failure.
-[[nodiscard]] bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& params,
-    const SelectorTexts& names);
+[[nodiscard]] bool SaveParamFile(
+    const std::filesystem::path& path, const TCarrierParams& params, const SelectorTexts& names);
 
 // The hidden name a save of `fileName` writes to before the rename, without
 // its six random characters: ".NAME." when that fits in `nameMax` bytes with
@@ -27,7 +27,7 @@ std::string TemporaryNamePrefix(const std::string& fileName, std::size_t nameMax
 // directory is refused without waiting for it. `cancel`, when given, is
 // looked at between blocks of the file; once it is set the read stops and
 // the result says `interrupted`.
-std::optional<ParamFileReadResult> LoadParamFile(const std::filesystem::path& path,
-    TCarrierParams& params, const std::atomic<bool>* cancel = nullptr);
+std::optional<ParamFileReadResult> LoadParamFile(
+    const std::filesystem::path& path, TCarrierParams& params, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace mireval

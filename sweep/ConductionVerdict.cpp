@@ -11,24 +11,24 @@ namespace mireval {
 
 namespace {
 
-    // Whether the table would show n and p as the same number. Two values that
-    // round to the same eight digits differ by less than 1e-6 of the larger,
-    // so the texts are only formed for such close pairs.
-    bool sameInTable(double n, double p)
-    {
-        if (n == p)
-            return true;
-        if (!(std::fabs(n - p) < 1e-6 * std::max(std::fabs(n), std::fabs(p))))
-            return false;
-        return TableExponentText(PerCubicCentimetre(n)) == TableExponentText(PerCubicCentimetre(p));
-    }
+// Whether the table would show n and p as the same number. Two values that
+// round to the same eight digits differ by less than 1e-6 of the larger,
+// so the texts are only formed for such close pairs.
+bool sameInTable(double n, double p)
+{
+    if (n == p)
+        return true;
+    if (!(std::fabs(n - p) < 1e-6 * std::max(std::fabs(n), std::fabs(p))))
+        return false;
+    return TableExponentText(PerCubicCentimetre(n)) == TableExponentText(PerCubicCentimetre(p));
+}
 
-    // A donor and an acceptor of equal density compensate each other; two
-    // densities of 0 are a species that is not there.
-    bool compensatingPair(double donors, double acceptors)
-    {
-        return donors == acceptors && donors != 0;
-    }
+// A donor and an acceptor of equal density compensate each other; two
+// densities of 0 are a species that is not there.
+bool compensatingPair(double donors, double acceptors)
+{
+    return donors == acceptors && donors != 0;
+}
 
 } // namespace
 

@@ -8,15 +8,21 @@ namespace mireval {
 
 namespace {
 
-    struct ImpurityField {
-        std::size_t index;     // in input order
-        std::string_view name; // as the window labels the box
-    };
+struct ImpurityField {
+    std::size_t index;     // in input order
+    std::string_view name; // as the window labels the box
+};
 
-    constexpr std::array<ImpurityField, 8> kImpurityFields { {
-        { 0, "ドナー密度ND" }, { 1, "ドナー準位ΔED" }, { 2, "アクセプタ密度NA" }, { 3, "アクセプタ準位ΔEA" },
-        { 13, "ドナー密度ND2" }, { 14, "ドナー準位ΔED2" }, { 15, "アクセプタ密度NA2" }, { 16, "アクセプタ準位ΔEA2" },
-    } };
+constexpr std::array<ImpurityField, 8> kImpurityFields { {
+    { 0, "ドナー密度ND" },
+    { 1, "ドナー準位ΔED" },
+    { 2, "アクセプタ密度NA" },
+    { 3, "アクセプタ準位ΔEA" },
+    { 13, "ドナー密度ND2" },
+    { 14, "ドナー準位ΔED2" },
+    { 15, "アクセプタ密度NA2" },
+    { 16, "アクセプタ準位ΔEA2" },
+} };
 
 } // namespace
 

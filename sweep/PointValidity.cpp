@@ -9,23 +9,21 @@ namespace mireval {
 
 namespace {
 
-    struct FlagWords {
-        PointFlag flag;
-        const char* csvName;
-        const char* finding; // what fails in the range
-        const char* reason;
-    };
+struct FlagWords {
+    PointFlag flag;
+    const char* csvName;
+    const char* finding; // what fails in the range
+    const char* reason;
+};
 
-    // In bit order.
-    constexpr std::array<FlagWords, kPointFlagKinds> kWords { {
-        { PointFlag::DegenerateAtEc, "degenerate-ec", "ボルツマン近似が成り立ちません",
-            "EF が伝導帯端から 3kT 以内" },
-        { PointFlag::DegenerateAtEv, "degenerate-ev", "ボルツマン近似が成り立ちません",
-            "EF が価電子帯端から 3kT 以内" },
-        { PointFlag::Pinned, "pinned", "電荷中性が解けていません", "EF が探索範囲の端に張り付いています" },
-        { PointFlag::ToleranceBound, "tolerance", "EF が不正確です",
-            "n + p が収束判定の許容誤差 0.001 cm^-3 に比べて小さい" },
-    } };
+// In bit order.
+constexpr std::array<FlagWords, kPointFlagKinds> kWords { {
+    { PointFlag::DegenerateAtEc, "degenerate-ec", "ボルツマン近似が成り立ちません", "EF が伝導帯端から 3kT 以内" },
+    { PointFlag::DegenerateAtEv, "degenerate-ev", "ボルツマン近似が成り立ちません", "EF が価電子帯端から 3kT 以内" },
+    { PointFlag::Pinned, "pinned", "電荷中性が解けていません", "EF が探索範囲の端に張り付いています" },
+    { PointFlag::ToleranceBound, "tolerance", "EF が不正確です",
+        "n + p が収束判定の許容誤差 0.001 cm^-3 に比べて小さい" },
+} };
 
 } // namespace
 
@@ -90,8 +88,8 @@ std::vector<std::string> ValiditySummary::Lines(char separator) const
         std::string temperatures = TableGeneralText(range.lowest, separator);
         if (range.highest != range.lowest)
             temperatures += "–" + TableGeneralText(range.highest, separator);
-        lines.push_back(std::string("警告: ") + temperatures + " K で" + kWords[kind].finding + " ("
-            + kWords[kind].reason + ")");
+        lines.push_back(
+            std::string("警告: ") + temperatures + " K で" + kWords[kind].finding + " (" + kWords[kind].reason + ")");
     }
     return lines;
 }

@@ -26,7 +26,10 @@ constexpr PointFlags operator|(PointFlag a, PointFlag b)
 {
     return static_cast<PointFlags>(a) | static_cast<PointFlags>(b);
 }
-constexpr bool HasFlag(PointFlags flags, PointFlag flag) { return (flags & static_cast<PointFlags>(flag)) != 0; }
+constexpr bool HasFlag(PointFlags flags, PointFlag flag)
+{
+    return (flags & static_cast<PointFlags>(flag)) != 0;
+}
 
 // How far from a band edge Boltzmann statistics still hold [kT].
 inline constexpr double kNondegenerateMargin = 3;

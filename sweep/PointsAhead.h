@@ -31,7 +31,7 @@ private:
     std::vector<double> m_T;           // the block's temperatures
     std::vector<TSweepPoint> m_points; // and its points
     std::vector<TSolverReport> m_reports;
-    std::size_t m_next = 0;            // the next point to hand out
+    std::size_t m_next = 0; // the next point to hand out
 };
 
 } // namespace mireval

@@ -28,8 +28,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_started, m_finished;
     const std::function<void(int)>* m_task = nullptr;
-    long m_round = 0;   // counts the tasks handed out
-    int m_pending = 0;  // parts of the current task not yet done
+    long m_round = 0;  // counts the tasks handed out
+    int m_pending = 0; // parts of the current task not yet done
     bool m_closing = false;
     std::vector<std::thread> m_threads;
 };

@@ -65,10 +65,10 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
         }
         ApplyHostRow(host.SampleIndex(), params.Host);
         TSolverReport report;
-        const TSweepPoint point = ahead ? ahead->Solve(T, params.Host, report)
-                                        : solver.Solve(EvaluateBandModel(T, params.Host, params.dED, params.dEA,
-                                                           params.dED2, params.dEA2),
-                                            params.ND, params.NA, params.ND2, params.NA2, &report);
+        const TSweepPoint point = ahead
+            ? ahead->Solve(T, params.Host, report)
+            : solver.Solve(EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2),
+                params.ND, params.NA, params.ND2, params.NA2, &report);
 
         host.PlotPoint(point);
         if (terminationRequested()) {
@@ -79,8 +79,8 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
         ++row;
         host.ListPoint(row, point, params.TStep, JudgePoint(point, report));
         const int mode = host.CurrentDopingMode();
-        if (const auto verdict
-            = ConductionVerdict(point.n, point.p, mode, params.ND, params.NA, params.ND2, params.NA2))
+        if (const auto verdict =
+                ConductionVerdict(point.n, point.p, mode, params.ND, params.NA, params.ND2, params.NA2))
             host.ShowVerdict(std::string(*verdict));
         T = T + params.TStep;
     }

@@ -24,7 +24,7 @@ struct TSweepOptions {
     BisectionPath path = BisectionPath::Replay;
     int jobs = 1;
 };
-void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequested,
-    const TSweepOptions& options = {});
+void ExecuteSweep(
+    TSweepHost& host, const std::function<bool()>& terminationRequested, const TSweepOptions& options = {});
 
 } // namespace mireval

@@ -7,18 +7,18 @@ namespace mireval {
 
 namespace {
 
-    // Thrown inside a discarded thread to unwind its run; never leaves run().
-    struct DiscardedRun { };
+// Thrown inside a discarded thread to unwind its run; never leaves run().
+struct DiscardedRun { };
 
-    // Runs posted calls in order on the main thread, stopping once the thread is cut off.
-    void runUnlessDiscarded(const TThread& thread, const std::vector<std::function<void()>>& calls)
-    {
-        for (const auto& call : calls) {
-            if (thread.Discarded())
-                return;
-            call();
-        }
+// Runs posted calls in order on the main thread, stopping once the thread is cut off.
+void runUnlessDiscarded(const TThread& thread, const std::vector<std::function<void()>>& calls)
+{
+    for (const auto& call : calls) {
+        if (thread.Discarded())
+            return;
+        call();
     }
+}
 
 } // namespace
 
@@ -168,17 +168,17 @@ void TThread::Synchronize(std::function<void()> call)
         m_pendingHandOver = handOver;
     }
     // The task holds the thread object, so it may run after the thread ended.
-    m_mainThread->Post([self = shared_from_this(), held = std::exchange(m_heldPosts, {}), handOver,
-                           call = std::move(call)] {
-        runUnlessDiscarded(*self, held);
-        if (!self->Discarded())
-            call();
-        {
-            std::lock_guard lock(handOver->mutex);
-            handOver->done = true;
-        }
-        handOver->finished.notify_all();
-    });
+    m_mainThread->Post(
+        [self = shared_from_this(), held = std::exchange(m_heldPosts, {}), handOver, call = std::move(call)] {
+            runUnlessDiscarded(*self, held);
+            if (!self->Discarded())
+                call();
+            {
+                std::lock_guard lock(handOver->mutex);
+                handOver->done = true;
+            }
+            handOver->finished.notify_all();
+        });
     handOver->waitSettled();
     const bool abandoned = handOver->abandoned.load();
     {
@@ -201,9 +201,8 @@ void TThread::flushPosts()
 {
     if (m_heldPosts.empty())
         return;
-    m_mainThread->Post([self = shared_from_this(), held = std::exchange(m_heldPosts, {})] {
-        runUnlessDiscarded(*self, held);
-    });
+    m_mainThread->Post(
+        [self = shared_from_this(), held = std::exchange(m_heldPosts, {})] { runUnlessDiscarded(*self, held); });
 }
 
 void TThread::run(std::shared_ptr<TThread> self)

@@ -97,8 +97,7 @@ protected:
     virtual void Resumed() { }
 
 private:
-    template <typename T, typename... Args>
-    friend std::shared_ptr<T> MakeThread(Args&&... args);
+    template <typename T, typename... Args> friend std::shared_ptr<T> MakeThread(Args&&... args);
 
     struct HandOver;
     void run(std::shared_ptr<TThread> self);
@@ -124,8 +123,7 @@ private:
 };
 
 // Builds a thread object; one not created suspended starts at once.
-template <typename T, typename... Args>
-std::shared_ptr<T> MakeThread(Args&&... args)
+template <typename T, typename... Args> std::shared_ptr<T> MakeThread(Args&&... args)
 {
     std::shared_ptr<T> thread(new T(std::forward<Args>(args)...));
     if (!static_cast<TThread&>(*thread).m_createSuspended)

@@ -12,21 +12,21 @@ namespace mireval {
 
 namespace {
 
-    // A point on its way to the main thread, with what it was computed with.
-    struct QueuedPoint {
-        int row;
-        TSweepPoint point;
-        double TStep;
-        PointFlags flags;
-        THostParams host;
-        long generation; // points of an older generation were thrown away
-    };
+// A point on its way to the main thread, with what it was computed with.
+struct QueuedPoint {
+    int row;
+    TSweepPoint point;
+    double TStep;
+    PointFlags flags;
+    THostParams host;
+    long generation; // points of an older generation were thrown away
+};
 
-    // A batch sent at the latest this long after its first point, so that a
-    // slow sweep still shows its points as they come.
-    constexpr auto kBatchAge = std::chrono::milliseconds(10);
-    // How long the main thread shows points before it attends to the rest.
-    constexpr auto kShowSlice = std::chrono::milliseconds(4);
+// A batch sent at the latest this long after its first point, so that a
+// slow sweep still shows its points as they come.
+constexpr auto kBatchAge = std::chrono::milliseconds(10);
+// How long the main thread shows points before it attends to the rest.
+constexpr auto kShowSlice = std::chrono::milliseconds(4);
 
 } // namespace
 
@@ -44,9 +44,9 @@ struct Thred::Presentation {
     std::atomic<int> inFlight { 0 }; // points sent and neither shown nor thrown away
 
     // (main)
-    std::deque<QueuedPoint> waiting;  // sent, not yet shown (held while paused)
-    long generation = 0;              // of the points that may still be shown
-    THostParams lastShownHost;        // the host of the last point shown: what "no sample" keeps
+    std::deque<QueuedPoint> waiting;         // sent, not yet shown (held while paused)
+    long generation = 0;                     // of the points that may still be shown
+    THostParams lastShownHost;               // the host of the last point shown: what "no sample" keeps
     double ND = 0, NA = 0, ND2 = 0, NA2 = 0; // for the verdict
 
     // Where the worker must go on from; guarded by restartMutex.
@@ -81,10 +81,11 @@ struct Thred::Presentation {
     // (any thread) Has the main thread show what waits, behind the calls already queued.
     void ShowLater(Thred& thread)
     {
-        mainThread->Post([self = std::static_pointer_cast<Thred>(thread.shared_from_this()), shared = thread.m_presentation] {
-            if (!self->Discarded())
-                shared->Show(*self);
-        });
+        mainThread->Post(
+            [self = std::static_pointer_cast<Thred>(thread.shared_from_this()), shared = thread.m_presentation] {
+                if (!self->Discarded())
+                    shared->Show(*self);
+            });
     }
 
     void ShowOne(Thred& thread, const QueuedPoint& queued)
@@ -110,8 +111,8 @@ struct Thred::Presentation {
         if (thread.Terminated())
             return; // Stop came as it was plotted: never listed
         host.ListPoint(queued.row, queued.point, queued.TStep, queued.flags);
-        if (const auto verdict
-            = ConductionVerdict(queued.point.n, queued.point.p, host.CurrentDopingMode(), ND, NA, ND2, NA2))
+        if (const auto verdict =
+                ConductionVerdict(queued.point.n, queued.point.p, host.CurrentDopingMode(), ND, NA, ND2, NA2))
             host.ShowVerdict(std::string(*verdict));
         lastShownHost = queued.host;
     }
@@ -186,7 +187,8 @@ public:
     {
         Send();
         Presentation& shared = *m_shared;
-        m_worker.WaitUntil([&] { return shared.inFlight.load() == 0 || shared.restartPending.load() || m_worker.Terminated(); });
+        m_worker.WaitUntil(
+            [&] { return shared.inFlight.load() == 0 || shared.restartPending.load() || m_worker.Terminated(); });
         return RestartPoint();
     }
 
@@ -217,7 +219,7 @@ private:
 
     Thred& m_worker;
     std::shared_ptr<Presentation> m_shared;
-    THostParams m_host;          // the sweep's host values, followed as it applies rows
+    THostParams m_host; // the sweep's host values, followed as it applies rows
     long m_generation = 0;
     std::vector<QueuedPoint> m_batch;
     std::chrono::steady_clock::time_point m_batchStart;
@@ -236,7 +238,8 @@ void Thred::Execute()
 {
     MainThreadHost host(*this);
     try {
-        ExecuteSweep(host, [this] { return Terminated(); }, m_options);
+        ExecuteSweep(
+            host, [this] { return Terminated(); }, m_options);
     } catch (const std::exception& error) {
         // The run ends without RunFinished: the window hears why, and the
         // thread records it as its FatalException for whoever waits on it.
@@ -252,8 +255,8 @@ void Thred::Resumed()
     m_presentation->ShowLater(*this);
 }
 
-std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepHost& host,
-    std::shared_ptr<MainThreadInvoker> mainThread)
+std::shared_ptr<Thred> StartSweepWorker(
+    const std::shared_ptr<Thred>& previous, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread)
 {
     if (previous)
         previous->Discard();

@@ -43,8 +43,7 @@ protected:
     void Resumed() override;
 
 private:
-    template <typename T, typename... Args>
-    friend std::shared_ptr<T> MakeThread(Args&&... args);
+    template <typename T, typename... Args> friend std::shared_ptr<T> MakeThread(Args&&... args);
     Thred(bool createSuspended, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread);
 
     class MainThreadHost;
@@ -56,8 +55,8 @@ private:
 // Run: creates a suspended worker that releases itself at its end and starts
 // it. A previous worker (still finishing its last point after Stop, or paused)
 // is discarded first, so none of its calls reaches the new run.
-std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepHost& host,
-    std::shared_ptr<MainThreadInvoker> mainThread);
+std::shared_ptr<Thred> StartSweepWorker(
+    const std::shared_ptr<Thred>& previous, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread);
 
 // Stop: requests termination; a paused worker is discarded at once and
 // publishes nothing more, not even RunFinished. Never waits.

@@ -4,7 +4,6 @@
 // Usage: mireval_screenshots OUTPUT_FOLDER   (under Xvfb or any display)
 #include "FormDriver.h"
 #include "ScriptedMessages.h"
-
 #include "ui/Fonts.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
@@ -86,10 +85,16 @@ int main(int argc, char** argv)
     grab(&form, folder + "/window-flagged.png");
 
     TAboutBox about(&form);
-    QTimer::singleShot(0, [&] { grab(&about, folder + "/about.png"); about.accept(); });
+    QTimer::singleShot(0, [&] {
+        grab(&about, folder + "/about.png");
+        about.accept();
+    });
     about.exec();
     TPagesDlg pagesDialog(&form);
-    QTimer::singleShot(0, [&] { grab(&pagesDialog, folder + "/usage.png"); pagesDialog.accept(); });
+    QTimer::singleShot(0, [&] {
+        grab(&pagesDialog, folder + "/usage.png");
+        pagesDialog.accept();
+    });
     pagesDialog.exec();
     return 0;
 }

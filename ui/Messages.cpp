@@ -7,13 +7,13 @@ namespace mireval {
 
 namespace {
 
-    int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
-    {
-        QMessageBox box(icon, title, text, buttons, owner);
-        box.setEscapeButton(escape);
-        return box.exec();
-    }
+int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
+{
+    QMessageBox box(icon, title, text, buttons, owner);
+    box.setEscapeButton(escape);
+    return box.exec();
+}
 
 } // namespace
 
@@ -25,8 +25,8 @@ QtMessageService::QtMessageService(QString applicationTitle)
 bool QtMessageService::Question(QWidget* owner, const QString& text, const QString& title, QuestionButtons buttons)
 {
     if (buttons == QuestionButtons::OkCancel)
-        return showBox(owner, QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                   QMessageBox::Cancel)
+        return showBox(
+                   owner, QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
             == QMessageBox::Ok;
     return showBox(owner, QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
@@ -39,8 +39,8 @@ void QtMessageService::Warning(QWidget* owner, const QString& text, const QStrin
 
 void QtMessageService::Notice(const QString& text)
 {
-    showBox(QApplication::activeWindow(), QMessageBox::NoIcon, m_applicationTitle, text, QMessageBox::Ok,
-        QMessageBox::Ok);
+    showBox(
+        QApplication::activeWindow(), QMessageBox::NoIcon, m_applicationTitle, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtMessageService::Error(const QString& text)

@@ -10,16 +10,16 @@ namespace mireval {
 
 namespace {
 
-    using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
-    // How long one drain may keep the event loop from its other work.
-    constexpr auto kDrainSlice = std::chrono::milliseconds(8);
+// How long one drain may keep the event loop from its other work.
+constexpr auto kDrainSlice = std::chrono::milliseconds(8);
 
 } // namespace
 
 struct QtMainThreadInvoker::Queue {
     QObject* receiver = nullptr;
-    std::mutex mutex;                    // guards tasks and drainScheduled
+    std::mutex mutex; // guards tasks and drainScheduled
     std::deque<std::function<void()>> tasks;
     bool drainScheduled = false;         // a drain event is waiting in Qt's queue
     std::atomic<std::size_t> size { 0 }; // tasks.size(), for watching without the lock
@@ -79,7 +79,8 @@ void QtMainThreadInvoker::scheduleDrain(const std::shared_ptr<Queue>& queue)
     if (!queue->receiver)
         return;
     queue->drainScheduled = true;
-    QMetaObject::invokeMethod(queue->receiver, [queue] { drain(queue); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        queue->receiver, [queue] { drain(queue); }, Qt::QueuedConnection);
 }
 
 void QtMainThreadInvoker::drain(const std::shared_ptr<Queue>& queue)

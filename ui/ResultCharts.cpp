@@ -11,34 +11,43 @@ namespace mireval {
 
 namespace {
 
-    constexpr int kRepaintIntervalMs = 30; // about display rate
-    const QString kFooter = QStringLiteral("温度　1000/T  [1000/K]");
+constexpr int kRepaintIntervalMs = 30; // about display rate
+const QString kFooter = QStringLiteral("温度　1000/T  [1000/K]");
 
-    // Log ticks with "#.#e-##" labels.
-    class ExponentLogTicker : public QCPAxisTickerLog {
-    protected:
-        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return QString::fromStdString(ExponentPatternText(tick)); }
-    };
-
-    // Linear ticks with "#0.##" labels.
-    class FixedTicker : public QCPAxisTicker {
-    protected:
-        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return QString::fromStdString(FixedPatternText(tick)); }
-    };
-
-    // Linear ticks with "#.#e-##" labels.
-    class ExponentTicker : public QCPAxisTicker {
-    protected:
-        QString getTickLabel(double tick, const QLocale&, QChar, int) override { return QString::fromStdString(ExponentPatternText(tick)); }
-    };
-
-    void styleAxis(QCPAxis* axis)
+// Log ticks with "#.#e-##" labels.
+class ExponentLogTicker : public QCPAxisTickerLog {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
     {
-        axis->setNumberFormat(QStringLiteral("g")); // labels exactly as the tickers write them
-        axis->setTickLabelFont(PixelFont(kMincho, 12));
-        axis->setLabelFont(PixelFont(kMincho, 15, { .bold = true }));
-        axis->setLabelColor(Qt::black);
+        return QString::fromStdString(ExponentPatternText(tick));
     }
+};
+
+// Linear ticks with "#0.##" labels.
+class FixedTicker : public QCPAxisTicker {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return QString::fromStdString(FixedPatternText(tick));
+    }
+};
+
+// Linear ticks with "#.#e-##" labels.
+class ExponentTicker : public QCPAxisTicker {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return QString::fromStdString(ExponentPatternText(tick));
+    }
+};
+
+void styleAxis(QCPAxis* axis)
+{
+    axis->setNumberFormat(QStringLiteral("g")); // labels exactly as the tickers write them
+    axis->setTickLabelFont(PixelFont(kMincho, 12));
+    axis->setLabelFont(PixelFont(kMincho, 15, { .bold = true }));
+    axis->setLabelColor(Qt::black);
+}
 
 } // namespace
 
@@ -186,8 +195,7 @@ void ResultCharts::repaint(int index)
         return logarithmic ? QCPRange(r.lo / 2, r.hi * 2) : QCPRange(r.lo - 0.5, r.hi + 0.5);
     };
     m_charts[i]->xAxis->setRange(spread(m_xRanges[i], false));
-    m_charts[i]->yAxis->setRange(
-        spread(m_yRanges[i], m_charts[i]->yAxis->scaleType() == QCPAxis::stLogarithmic));
+    m_charts[i]->yAxis->setRange(spread(m_yRanges[i], m_charts[i]->yAxis->scaleType() == QCPAxis::stLogarithmic));
     m_charts[i]->replot(QCustomPlot::rpQueuedReplot);
     m_dirty[i] = false;
 }
@@ -195,10 +203,10 @@ void ResultCharts::repaint(int index)
 std::array<ChartDesign, 4> ChartDesigns()
 {
     return { {
-        { QStringLiteral("電子濃度の温度依存性"), PixelFont(kMincho, 12), Qt::red, QStringLiteral("n(T)  [cm^-3]"), true,
-            true, false, Qt::red, QColor(255, 202, 216) },
-        { QStringLiteral("正孔濃度の温度依存性"), PixelFont(kGothic, 12), Qt::blue, QStringLiteral("p(T)  [cm^-3]"), true,
-            true, false, Qt::blue, QColor(128, 255, 255) },
+        { QStringLiteral("電子濃度の温度依存性"), PixelFont(kMincho, 12), Qt::red, QStringLiteral("n(T)  [cm^-3]"),
+            true, true, false, Qt::red, QColor(255, 202, 216) },
+        { QStringLiteral("正孔濃度の温度依存性"), PixelFont(kGothic, 12), Qt::blue, QStringLiteral("p(T)  [cm^-3]"),
+            true, true, false, Qt::blue, QColor(128, 255, 255) },
         { QStringLiteral("フェルミ準位の温度依存性"), PixelFont(kMincho, 13, { .bold = true }), QColor(0, 128, 0),
             QStringLiteral("EF  [eV]"), false, false, false, QColor(0, 128, 128), QColor(177, 252, 173) },
         { QStringLiteral("バンドギャップの温度依存性"), PixelFont(kMincho, 13, { .bold = true }), QColor(128, 0, 128),

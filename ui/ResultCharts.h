@@ -17,8 +17,7 @@ public:
     TFastLineSeries(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
 protected:
-    void getOptimizedLineData(QVector<QCPGraphData>* lineData,
-        const QCPGraphDataContainer::const_iterator& begin,
+    void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
         const QCPGraphDataContainer::const_iterator& end) const override;
 };
 
@@ -29,8 +28,8 @@ struct ChartDesign {
     QColor titleColour;
     QString leftAxisTitle;
     bool logarithmic;
-    bool exponentLabels;  // "#.#e-##" labels; otherwise "#0.##"
-    bool rightAxis;       // the same labels on the right
+    bool exponentLabels; // "#.#e-##" labels; otherwise "#0.##"
+    bool rightAxis;      // the same labels on the right
     QColor seriesColour;
     QColor gradientEnd;
 };

@@ -8,8 +8,8 @@ namespace mireval {
 
 namespace {
 
-    // A pale amber behind rows whose values the model cannot vouch for.
-    const QColor kFlaggedRowTint(255, 232, 170);
+// A pale amber behind rows whose values the model cannot vouch for.
+const QColor kFlaggedRowTint(255, 232, 170);
 
 } // namespace
 

@@ -42,7 +42,7 @@ private:
     void setCounts(int rows, int columns);
     void announceRows(); // tells the views of the rows added or removed since last time
 
-    int m_rows = 5;    // a new grid: 5 rows of 4 columns, all empty
+    int m_rows = 5; // a new grid: 5 rows of 4 columns, all empty
     int m_announcedRows = 5;
     int m_columns = 4;
     QTimer m_announce;

@@ -4,10 +4,10 @@
 #include "ui/TulipPicture.h"
 
 #include <QFrame>
-#include <algorithm>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 
 namespace mireval {
 

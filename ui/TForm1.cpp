@@ -20,11 +20,11 @@ namespace mireval {
 
 namespace {
 
-    constexpr QPoint kOuterPosition(241, 109);
-    constexpr QSize kOuterSize(707, 548);
-    // How long closing the window waits for a worker it has cut off; the
-    // worker then has at most one point to finish.
-    constexpr auto kWorkerEndTimeout = std::chrono::seconds(10);
+constexpr QPoint kOuterPosition(241, 109);
+constexpr QSize kOuterSize(707, 548);
+// How long closing the window waits for a worker it has cut off; the
+// worker then has at most one point to finish.
+constexpr auto kWorkerEndTimeout = std::chrono::seconds(10);
 
 } // namespace
 
@@ -241,8 +241,8 @@ void TForm1::Button1Click(QObject*)
 
     const RunCheckOutcome checks = CheckRun(StoredParams);
     if (checks.askAboutFineStep
-        && !m_messages.Question(this, QString::fromUtf8(kFineStepQuestion), QStringLiteral("お知らせ"),
-            QuestionButtons::OkCancel))
+        && !m_messages.Question(
+            this, QString::fromUtf8(kFineStepQuestion), QStringLiteral("お知らせ"), QuestionButtons::OkCancel))
         return;
     if (checks.rangeNotice)
         m_messages.Notice(QString::fromStdString(*checks.rangeNotice));
@@ -289,7 +289,8 @@ void TForm1::Button5Click(QObject*)
 
 void TForm1::Exit1Click(QObject*)
 {
-    if (m_messages.Question(this, QStringLiteral("終了してよろしいですか"), QStringLiteral("終了"), QuestionButtons::YesNo))
+    if (m_messages.Question(
+            this, QStringLiteral("終了してよろしいですか"), QStringLiteral("終了"), QuestionButtons::YesNo))
         close();
 }
 

@@ -86,7 +86,7 @@ public:
 
     // --- state ---
     TCarrierParams StoredParams;
-    RunControl RunState;                  // the run buttons' rules
+    RunControl RunState;                   // the run buttons' rules
     int& PauseFlag = RunState.PauseFlag(); // kept by RunState
     std::shared_ptr<Thred> Worker;
     LevelSlots Slots; // which level edits the next dopant choices fill
@@ -109,8 +109,8 @@ public:
     QLabel *Label71, *Label72;
     // Under the pages: what makes points of the last run untrustworthy, and where.
     QLabel* ValidityWarning;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11,
-        *Edit12, *Edit13, *Edit14, *Edit15, *Edit16, *Edit17, *Edit18;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12,
+        *Edit13, *Edit14, *Edit15, *Edit16, *Edit17, *Edit18;
     // Labels of the impurity rows that the doping mode moves.
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8;
     QMenu *File1, *N1, *Help1;

@@ -15,10 +15,10 @@ namespace mireval {
 
 namespace {
 
-    std::filesystem::path localPath(const QString& name)
-    {
-        return std::filesystem::path(QFile::encodeName(name).toStdString());
-    }
+std::filesystem::path localPath(const QString& name)
+{
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
 
 } // namespace
 
@@ -67,8 +67,8 @@ void TForm1::Open1Click(QObject*)
     const auto edits = InputEdits();
     const auto fields = InputOrderFields(std::as_const(StoredParams));
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        edits[i]->setText(QString::fromStdString(IsDensityInput(i) ? TwoDigitExponentText(*fields[i], separator)
-                                                                   : ShortDecimalText(*fields[i], separator)));
+        edits[i]->setText(QString::fromStdString(
+            IsDensityInput(i) ? TwoDigitExponentText(*fields[i], separator) : ShortDecimalText(*fields[i], separator)));
     }
 
     // The names as read, or empty where missing; no item selected.

@@ -8,139 +8,136 @@
 #include "ui/TForm1.h"
 
 #include <QFrame>
-#include <algorithm>
 #include <QMenuBar>
+#include <algorithm>
 #include <qcustomplot.h>
 
 namespace mireval {
 
 namespace {
 
-    // A selector's items from the engine's table of names.
-    template <std::size_t N>
-    QStringList itemTexts(const std::array<std::string_view, N>& names)
-    {
-        QStringList texts;
-        for (const std::string_view name : names)
-            texts << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-        return texts;
+// A selector's items from the engine's table of names.
+template <std::size_t N> QStringList itemTexts(const std::array<std::string_view, N>& names)
+{
+    QStringList texts;
+    for (const std::string_view name : names)
+        texts << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return texts;
+}
+
+template <typename Widget> Widget* placed(Widget* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+enum class VerticalText { Top, Centre };
+
+// A label; a width of 0 sizes it to its text, as an auto-sized label does.
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0, int height = 12,
+    VerticalText vertical = VerticalText::Top)
+{
+    auto* widget = new QLabel(text, parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAlignment(Qt::AlignLeft | (vertical == VerticalText::Centre ? Qt::AlignVCenter : Qt::AlignTop));
+    if (width > 0) {
+        // The substitute faces run a little wider than the designed ones:
+        // a label grows to show its whole text rather than clip it.
+        widget->setGeometry(left, top, std::max(width, widget->sizeHint().width()), height);
+    } else {
+        widget->move(left, top);
+        widget->adjustSize();
     }
+    return widget;
+}
 
-    template <typename Widget>
-    Widget* placed(Widget* widget, const char* name, int left, int top, int width, int height)
-    {
-        widget->setObjectName(QString::fromLatin1(name));
-        widget->setGeometry(left, top, width, height);
-        return widget;
-    }
+QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width = 57, int height = 20)
+{
+    return placed(new QLineEdit(parent), name, left, top, width, height);
+}
 
-    enum class VerticalText { Top, Centre };
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
+{
+    return placed(new QPushButton(caption, parent), name, left, top, width, 25);
+}
 
-    // A label; a width of 0 sizes it to its text, as an auto-sized label does.
-    QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width = 0,
-        int height = 12, VerticalText vertical = VerticalText::Top)
-    {
-        auto* widget = new QLabel(text, parent);
-        widget->setObjectName(QString::fromLatin1(name));
-        widget->setAlignment(Qt::AlignLeft | (vertical == VerticalText::Centre ? Qt::AlignVCenter : Qt::AlignTop));
-        if (width > 0) {
-            // The substitute faces run a little wider than the designed ones:
-            // a label grows to show its whole text rather than clip it.
-            widget->setGeometry(left, top, std::max(width, widget->sizeHint().width()), height);
-        } else {
-            widget->move(left, top);
-            widget->adjustSize();
-        }
-        return widget;
-    }
+QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    return placed(new QGroupBox(caption, parent), name, left, top, width, height);
+}
 
-    QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width = 57, int height = 20)
-    {
-        return placed(new QLineEdit(parent), name, left, top, width, height);
-    }
+// A label of the details panel's formulas, in its own size and style.
+struct FormulaLabel {
+    const char* name;
+    const char* text;
+    int left, top;
+    int pixels;
+    FontStyle style;
+    VerticalText vertical;
+};
 
-    QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
-    {
-        return placed(new QPushButton(caption, parent), name, left, top, width, 25);
-    }
+constexpr FontStyle kPlain {};
+constexpr FontStyle kBold { .bold = true };
+constexpr FontStyle kBoldItalic { .bold = true, .italic = true };
+constexpr auto T = VerticalText::Top;
+constexpr auto C = VerticalText::Centre;
 
-    QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-        int height)
-    {
-        return placed(new QGroupBox(caption, parent), name, left, top, width, height);
-    }
-
-    // A label of the details panel's formulas, in its own size and style.
-    struct FormulaLabel {
-        const char* name;
-        const char* text;
-        int left, top;
-        int pixels;
-        FontStyle style;
-        VerticalText vertical;
-    };
-
-    constexpr FontStyle kPlain {};
-    constexpr FontStyle kBold { .bold = true };
-    constexpr FontStyle kBoldItalic { .bold = true, .italic = true };
-    constexpr auto T = VerticalText::Top;
-    constexpr auto C = VerticalText::Centre;
-
-    const FormulaLabel kFormulaLabels[] = {
-        // Varshni formula
-        { "Label21", "Eg(T)=Eg(0)-", 8, 32, 12, kPlain, T },
-        { "Label24", "αT", 96, 24, 12, kPlain, T },
-        { "Label25", "2", 120, 16, 11, kPlain, T },
-        { "Label22", "￣￣￣￣", 80, 40, 12, kPlain, T },
-        { "Label23", "（T＋β）", 88, 48, 12, kPlain, T },
-        { "Label26", "[eV]", 144, 40, 12, kPlain, T },
-        // Eg(0), alpha, beta
-        { "Label16", "Eg(0)=", 32, 72, 12, kPlain, C },
-        { "Label17", "[eV]", 144, 80, 12, kPlain, T },
-        { "Label18", "α×10＾-4=", 8, 104, 12, kPlain, C },
-        { "Label20", "[eV/K]", 136, 112, 12, kPlain, T },
-        { "Label19", "β=", 48, 136, 12, kPlain, C },
-        { "Label37", "[K]", 144, 144, 12, kPlain, T },
-        // m*e / m0
-        { "Label28", "m", 16, 160, 19, kBoldItalic, T },
-        { "Label29", "*", 32, 160, 12, kPlain, T },
-        { "Label27", "e", 33, 176, 12, kPlain, T },
-        { "Label32", "￣￣￣", 8, 192, 12, kPlain, T },
-        { "Label31", "m", 16, 200, 21, kBoldItalic, T },
-        { "Label33", "0", 32, 216, 11, kPlain, T },
-        { "Label30", "=", 56, 184, 12, kPlain, C },
-        // m*h / m0
-        { "Label34", "m", 144, 160, 21, kBoldItalic, T },
-        { "Label36", "*", 160, 160, 12, kPlain, T },
-        { "Label35", "h", 160, 176, 12, kPlain, T },
-        { "Label38", "￣￣￣", 136, 192, 12, kPlain, T },
-        { "Label39", "m", 144, 200, 21, kBoldItalic, T },
-        { "Label40", "0", 160, 216, 11, kPlain, T },
-        { "Label41", "=", 176, 184, 12, kPlain, C },
-        // legend
-        { "Label42", "m", 8, 232, 21, kBoldItalic, T },
-        { "Label44", "*", 24, 232, 12, kPlain, T },
-        { "Label43", "e", 24, 248, 12, kPlain, T },
-        { "Label45", ":", 32, 240, 13, kBold, T },
-        { "Label46", "電子の有効質量", 40, 240, 12, kPlain, T },
-        { "Label47", "m", 136, 232, 21, kBoldItalic, T },
-        { "Label49", "*", 152, 232, 12, kPlain, T },
-        { "Label48", "h", 152, 248, 12, kPlain, T },
-        { "Label50", ":", 160, 240, 13, kBold, T },
-        { "Label51", "正孔の有効質量", 168, 240, 12, kPlain, T },
-        { "Label52", "m", 8, 256, 21, kBoldItalic, T },
-        { "Label53", "0", 24, 272, 11, kPlain, T },
-        { "Label54", ":", 32, 264, 13, kBold, T },
-        { "Label55", "電子の静止質量", 40, 264, 12, kPlain, T },
-        // valleys
-        { "Label56", "M", 8, 288, 19, kPlain, T },
-        { "Label57", "c", 24, 296, 12, kPlain, T },
-        { "Label58", "=", 32, 288, 12, kPlain, C },
-        { "Label59", "M", 104, 288, 19, kPlain, T },
-        { "Label60", "c", 120, 296, 12, kPlain, T },
-        { "Label61", ":", 128, 288, 13, kPlain, T },
-        { "Label62", "伝導帯の等価な谷の数", 136, 288, 12, kPlain, C },
-    };
+const FormulaLabel kFormulaLabels[] = {
+    // Varshni formula
+    { "Label21", "Eg(T)=Eg(0)-", 8, 32, 12, kPlain, T },
+    { "Label24", "αT", 96, 24, 12, kPlain, T },
+    { "Label25", "2", 120, 16, 11, kPlain, T },
+    { "Label22", "￣￣￣￣", 80, 40, 12, kPlain, T },
+    { "Label23", "（T＋β）", 88, 48, 12, kPlain, T },
+    { "Label26", "[eV]", 144, 40, 12, kPlain, T },
+    // Eg(0), alpha, beta
+    { "Label16", "Eg(0)=", 32, 72, 12, kPlain, C },
+    { "Label17", "[eV]", 144, 80, 12, kPlain, T },
+    { "Label18", "α×10＾-4=", 8, 104, 12, kPlain, C },
+    { "Label20", "[eV/K]", 136, 112, 12, kPlain, T },
+    { "Label19", "β=", 48, 136, 12, kPlain, C },
+    { "Label37", "[K]", 144, 144, 12, kPlain, T },
+    // m*e / m0
+    { "Label28", "m", 16, 160, 19, kBoldItalic, T },
+    { "Label29", "*", 32, 160, 12, kPlain, T },
+    { "Label27", "e", 33, 176, 12, kPlain, T },
+    { "Label32", "￣￣￣", 8, 192, 12, kPlain, T },
+    { "Label31", "m", 16, 200, 21, kBoldItalic, T },
+    { "Label33", "0", 32, 216, 11, kPlain, T },
+    { "Label30", "=", 56, 184, 12, kPlain, C },
+    // m*h / m0
+    { "Label34", "m", 144, 160, 21, kBoldItalic, T },
+    { "Label36", "*", 160, 160, 12, kPlain, T },
+    { "Label35", "h", 160, 176, 12, kPlain, T },
+    { "Label38", "￣￣￣", 136, 192, 12, kPlain, T },
+    { "Label39", "m", 144, 200, 21, kBoldItalic, T },
+    { "Label40", "0", 160, 216, 11, kPlain, T },
+    { "Label41", "=", 176, 184, 12, kPlain, C },
+    // legend
+    { "Label42", "m", 8, 232, 21, kBoldItalic, T },
+    { "Label44", "*", 24, 232, 12, kPlain, T },
+    { "Label43", "e", 24, 248, 12, kPlain, T },
+    { "Label45", ":", 32, 240, 13, kBold, T },
+    { "Label46", "電子の有効質量", 40, 240, 12, kPlain, T },
+    { "Label47", "m", 136, 232, 21, kBoldItalic, T },
+    { "Label49", "*", 152, 232, 12, kPlain, T },
+    { "Label48", "h", 152, 248, 12, kPlain, T },
+    { "Label50", ":", 160, 240, 13, kBold, T },
+    { "Label51", "正孔の有効質量", 168, 240, 12, kPlain, T },
+    { "Label52", "m", 8, 256, 21, kBoldItalic, T },
+    { "Label53", "0", 24, 272, 11, kPlain, T },
+    { "Label54", ":", 32, 264, 13, kBold, T },
+    { "Label55", "電子の静止質量", 40, 264, 12, kPlain, T },
+    // valleys
+    { "Label56", "M", 8, 288, 19, kPlain, T },
+    { "Label57", "c", 24, 296, 12, kPlain, T },
+    { "Label58", "=", 32, 288, 12, kPlain, C },
+    { "Label59", "M", 104, 288, 19, kPlain, T },
+    { "Label60", "c", 120, 296, 12, kPlain, T },
+    { "Label61", ":", 128, 288, 13, kPlain, T },
+    { "Label62", "伝導帯の等価な谷の数", 136, 288, 12, kPlain, C },
+};
 
 } // namespace
 
@@ -150,10 +147,11 @@ void TForm1::BuildLayout()
     client->setObjectName(QStringLiteral("Form1Client"));
     setCentralWidget(client);
 
-    RadioGroup1 = placed(new TRadioGroup({ QStringLiteral("ドナーのみ"), QStringLiteral("アクセプタのみ"),
-                                             QStringLiteral("ドナーとアクセプタ"), QStringLiteral("ドナー、アクセプタ×２") },
-                             client),
-        "RadioGroup1", 8, 8, 145, 73);
+    RadioGroup1 =
+        placed(new TRadioGroup({ QStringLiteral("ドナーのみ"), QStringLiteral("アクセプタのみ"),
+                                   QStringLiteral("ドナーとアクセプタ"), QStringLiteral("ドナー、アクセプタ×２") },
+                   client),
+            "RadioGroup1", 8, 8, 145, 73);
     RadioGroup1->SetItemIndex(3);
 
     Button1 = button(client, "Button1", QStringLiteral("実行"), 176, 16, 65);
@@ -165,10 +163,10 @@ void TForm1::BuildLayout()
 
     // Sample and dopant selection.
     GroupBox3 = groupBox(client, "GroupBox3", QStringLiteral("試料選択とドナー、アクセプタの選択"), 8, 80, 257, 81);
-    ComboBox1 = placed(new TComboBox(QStringLiteral("試料"), itemTexts(kSampleNames), GroupBox3), "ComboBox1", 8, 16,
-        65, 20);
-    ComboBox2 = placed(new TComboBox(QStringLiteral("ドナー"), itemTexts(kDonorNames), GroupBox3), "ComboBox2", 160, 24,
-        89, 20);
+    ComboBox1 =
+        placed(new TComboBox(QStringLiteral("試料"), itemTexts(kSampleNames), GroupBox3), "ComboBox1", 8, 16, 65, 20);
+    ComboBox2 = placed(
+        new TComboBox(QStringLiteral("ドナー"), itemTexts(kDonorNames), GroupBox3), "ComboBox2", 160, 24, 89, 20);
     ComboBox3 = placed(new TComboBox(QStringLiteral("アクセプタ"), itemTexts(kAcceptorNames), GroupBox3), "ComboBox3",
         160, 48, 89, 20);
     CheckBox1 = placed(new QCheckBox(QStringLiteral("試料詳細"), GroupBox3), "CheckBox1", 8, 48, 65, 17);
@@ -221,8 +219,8 @@ void TForm1::BuildLayout()
     GroupBox4->setFont(PixelFont(kMincho, 12));
     GroupBox4->setAutoFillBackground(true);
     for (const FormulaLabel& design : kFormulaLabels) {
-        QLabel* formula = label(GroupBox4, design.name, QString::fromUtf8(design.text), design.left, design.top, 0, 12,
-            design.vertical);
+        QLabel* formula = label(
+            GroupBox4, design.name, QString::fromUtf8(design.text), design.left, design.top, 0, 12, design.vertical);
         formula->setFont(PixelFont(kMincho, design.pixels, design.style));
         formula->adjustSize();
     }
@@ -248,9 +246,9 @@ void TForm1::BuildLayout()
     // Result pages.
     PageControl1 = placed(new QTabWidget(client), "PageControl1", 272, 88, 417, 393);
     PageControl1->setDocumentMode(false);
-    PageControl1->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { border: 1px solid #8a8a8a; border-radius: 2px; padding: 2px 8px; margin: 1px;"
-        " background: #e8e8e8; } QTabBar::tab:selected { background: #c8c8c8; border-style: inset; }"));
+    PageControl1->setStyleSheet(
+        QStringLiteral("QTabBar::tab { border: 1px solid #8a8a8a; border-radius: 2px; padding: 2px 8px; margin: 1px;"
+                       " background: #e8e8e8; } QTabBar::tab:selected { background: #c8c8c8; border-style: inset; }"));
     const char* sheetNames[5] = { "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5" };
     const QString sheetCaptions[5] = { QStringLiteral("電子濃度"), QStringLiteral("正孔濃度"),
         QStringLiteral("フェルミ準位"), QStringLiteral("バンドギャップ"), QStringLiteral("結果") };

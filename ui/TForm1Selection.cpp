@@ -14,44 +14,44 @@ namespace mireval {
 
 namespace {
 
-    // The captions this file writes end in ASCII digits; the designed ones
-    // (and the doping mode's acceptor caption) end in full-width digits.
-    const QString kDonorSlot1 = QStringLiteral("ドナー1");
-    const QString kDonorSlot2 = QStringLiteral("ドナー2");
-    const QString kAcceptorSlot1 = QStringLiteral("アクセプタ1");
-    const QString kAcceptorSlot2 = QStringLiteral("アクセプタ2");
-    const QString kAcceptorSlot1FullWidth = QStringLiteral("アクセプタ１");
+// The captions this file writes end in ASCII digits; the designed ones
+// (and the doping mode's acceptor caption) end in full-width digits.
+const QString kDonorSlot1 = QStringLiteral("ドナー1");
+const QString kDonorSlot2 = QStringLiteral("ドナー2");
+const QString kAcceptorSlot1 = QStringLiteral("アクセプタ1");
+const QString kAcceptorSlot2 = QStringLiteral("アクセプタ2");
+const QString kAcceptorSlot1FullWidth = QStringLiteral("アクセプタ１");
 
-    void writeLevel(QLineEdit* edit, std::optional<std::string_view> text)
+void writeLevel(QLineEdit* edit, std::optional<std::string_view> text)
+{
+    if (text)
+        edit->setText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+}
+
+// One impurity row: its name label, edit and unit label. The labels share
+// a top; the edit stands 8 pixels higher.
+struct ImpurityRow {
+    QLabel* name;
+    QLineEdit* edit;
+    QLabel* unit;
+
+    void setVisible(bool visible) const
     {
-        if (text)
-            edit->setText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+        name->setVisible(visible);
+        edit->setVisible(visible);
+        unit->setVisible(visible);
     }
+    void moveTo(int labelTop) const
+    {
+        name->move(name->x(), labelTop);
+        unit->move(unit->x(), labelTop);
+        edit->move(edit->x(), labelTop - 8);
+    }
+};
 
-    // One impurity row: its name label, edit and unit label. The labels share
-    // a top; the edit stands 8 pixels higher.
-    struct ImpurityRow {
-        QLabel* name;
-        QLineEdit* edit;
-        QLabel* unit;
-
-        void setVisible(bool visible) const
-        {
-            name->setVisible(visible);
-            edit->setVisible(visible);
-            unit->setVisible(visible);
-        }
-        void moveTo(int labelTop) const
-        {
-            name->move(name->x(), labelTop);
-            unit->move(unit->x(), labelTop);
-            edit->move(edit->x(), labelTop - 8);
-        }
-    };
-
-    // The impurity group's height per doping mode: 88 and 150 clip away the
-    // rows of the second donor and acceptor, 281 shows them.
-    constexpr int kGroupHeights[4] = { 88, 88, 150, 281 };
+// The impurity group's height per doping mode: 88 and 150 clip away the
+// rows of the second donor and acceptor, 281 shows them.
+constexpr int kGroupHeights[4] = { 88, 88, 150, 281 };
 
 } // namespace
 
@@ -64,8 +64,8 @@ void TForm1::ShowHostValues()
 {
     const char separator = DecimalSeparator();
     const THostParams& host = StoredParams.Host;
-    const std::pair<QLineEdit*, double> shown[] = { { Edit9, host.Eg0 }, { Edit10, host.Alpha },
-        { Edit11, host.Beta }, { Edit12, host.MeRatio }, { Edit13, host.MhRatio }, { Edit14, host.Mc } };
+    const std::pair<QLineEdit*, double> shown[] = { { Edit9, host.Eg0 }, { Edit10, host.Alpha }, { Edit11, host.Beta },
+        { Edit12, host.MeRatio }, { Edit13, host.MhRatio }, { Edit14, host.Mc } };
     for (const auto& [edit, value] : shown)
         edit->setText(QString::fromStdString(ShortDecimalText(value, separator)));
 }

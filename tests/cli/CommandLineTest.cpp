@@ -60,7 +60,10 @@ TEST(ParseCommandLine, RefusesBadInputWithALineNamingTheCulprit)
             { "--TStep", "'1'" } },
         // Arguments are quoted with their control characters escaped: one line, no terminal codes.
         { { "--sample", "Si", "x\x1b[2J\nFAKE: line" }, { "x\\x1b[2J\\nFAKE: line: ファイルが開けませんでした。" } },
-        { { "--sample", "Si", "--ND", "1\xc2\x9b" "2J" }, { "'1\\xc2\\x9b2J'" } },
+        { { "--sample", "Si", "--ND",
+              "1\xc2\x9b"
+              "2J" },
+            { "'1\\xc2\\x9b2J'" } },
         { { "--sample", "Si", "--frob\x7f\xff" }, { "'--frob\\x7f\\xff'" } },
     };
     for (const Case& c : cases) {
@@ -78,12 +81,13 @@ TEST(ParseCommandLine, RefusesBadInputWithALineNamingTheCulprit)
 TEST(ParseCommandLine, AcceptsTheEdgesOfWhatItRefuses)
 {
     const Args accepted[] = {
-        { "--sample", "Si", "--TStart", "300", "--TEnd", "300" },        // one point
-        { "--sample", "Si", "--ND", "0", "--dED", "0", "--NA", "-0" },    // zero, even negative zero
-        { "--sample", "Si", "--TEnd", "2998" },                           // the gap still open
-        { "--sample", "Si", "--TStart", "2990", "--TEnd", "2995", "--TStep", "-10", "--max-points", "5" }, // walks away from Eg = 0
+        { "--sample", "Si", "--TStart", "300", "--TEnd", "300" },      // one point
+        { "--sample", "Si", "--ND", "0", "--dED", "0", "--NA", "-0" }, // zero, even negative zero
+        { "--sample", "Si", "--TEnd", "2998" },                        // the gap still open
+        { "--sample", "Si", "--TStart", "2990", "--TEnd", "2995", "--TStep", "-10", "--max-points",
+            "5" }, // walks away from Eg = 0
         { "--sample", "Si", "--format", "csv", "--flags" },
-        { "--sample", "Si", "--TStep", "1e-300", "--max-points", "3" },  // a stalled step, bounded
+        { "--sample", "Si", "--TStep", "1e-300", "--max-points", "3" },                 // a stalled step, bounded
         { "--sample", "Si", "--TStart", "1000", "--TEnd", "1000", "--TStep", "1e-13" }, // 1000 + 1e-13 moves
         { "--Eg0", "1.17", "--Alpha", "4.73", "--Beta", "636", "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6" },
     };
@@ -115,9 +119,9 @@ TEST(ParseCommandLine, DefaultsAndSample)
 
 TEST(ParseCommandLine, HostValuesWithoutASample)
 {
-    const CommandLineOutcome outcome = ParseCommandLine({ "--Eg0", "1.17", "--Alpha", "4.73", "--Beta",
-        "636", "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6", "--TStep", "-0.5", "--max-points", "3",
-        "--TStart", "100", "--format", "csv", "--mode", "0" });
+    const CommandLineOutcome outcome = ParseCommandLine(
+        { "--Eg0", "1.17", "--Alpha", "4.73", "--Beta", "636", "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6",
+            "--TStep", "-0.5", "--max-points", "3", "--TStart", "100", "--format", "csv", "--mode", "0" });
     ASSERT_TRUE(outcome.request) << outcome.error;
     EXPECT_FALSE(outcome.request->sampleIndex);
     EXPECT_EQ(outcome.request->params.Host, HostTable[0]);

@@ -23,7 +23,10 @@ struct Process {
     int out = -1, err = -1;
 };
 
-std::string Executable() { return MIREVAL_SWEEP_EXECUTABLE; }
+std::string Executable()
+{
+    return MIREVAL_SWEEP_EXECUTABLE;
+}
 
 Process Start(const std::vector<std::string>& arguments)
 {
@@ -110,8 +113,8 @@ TEST(MirevalSweepExecutable, BadOptionExitsWithTwoAndOneLine)
 TEST(MirevalSweepExecutable, CtrlCEndsTheSweepLikeStop)
 {
     // An endless sweep (step 0, bounded only far away) until Ctrl-C.
-    const Process process = Start({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "300",
-        "--TStep", "0", "--max-points", "2000000000", "--mode", "0" });
+    const Process process = Start({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "300", "--TStep", "0",
+        "--max-points", "2000000000", "--mode", "0" });
     const std::string head = ReadFrom(process.out, std::chrono::seconds(30), "\n300\t");
     ASSERT_NE(head.find("\n300\t"), std::string::npos) << "no row within 30 s";
     ::kill(process.pid, SIGINT);

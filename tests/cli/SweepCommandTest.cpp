@@ -1,7 +1,6 @@
 #include "cli/SweepCommand.h"
 
 #include "cli/TerminalSweepHost.h"
-
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
@@ -24,7 +23,10 @@ using testing::Drain;
 using testing::RunCommand;
 
 using testing::Lines;
-std::vector<std::string> Cells(const std::string& line, char separator) { return testing::Split(line, separator); }
+std::vector<std::string> Cells(const std::string& line, char separator)
+{
+    return testing::Split(line, separator);
+}
 
 // Donors only (mode 0).
 const std::vector<std::string> kSiliconDonor { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--mode", "0" };
@@ -60,15 +62,15 @@ TEST(SweepCommand, TableHasTitlesRowsAndVerdict)
 
 TEST(SweepCommand, CsvRoundTripsEveryValue)
 {
-    const CommandResult run = RunCommand(With(kSiliconDonor, { "--format", "csv", "--TStart", "100", "--TEnd", "300", "--TStep", "100" }));
+    const CommandResult run =
+        RunCommand(With(kSiliconDonor, { "--format", "csv", "--TStart", "100", "--TEnd", "300", "--TStep", "100" }));
     ASSERT_EQ(run.status, kExitOk) << run.err;
     const auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "T_K,n_cm3,p_cm3,EF_eV,Eg_eV");
     for (int i = 1; i <= 3; ++i) {
         const double T = 100.0 * i;
-        const TSweepPoint expected
-            = SolveNeutrality(EvaluateBandModel(T, HostTable[0], 45, 0, 0, 0), 1e16, 0, 0, 0);
+        const TSweepPoint expected = SolveNeutrality(EvaluateBandModel(T, HostTable[0], 45, 0, 0, 0), 1e16, 0, 0, 0);
         const auto cells = Cells(lines[static_cast<std::size_t>(i)], ',');
         ASSERT_EQ(cells.size(), 5u);
         EXPECT_EQ(std::stod(cells[0]), T);
@@ -82,7 +84,8 @@ TEST(SweepCommand, CsvRoundTripsEveryValue)
 TEST(SweepCommand, NegativeStepHidesTheLastRowsAsTheGridDoes)
 {
     // Three points at 100, 99.5, 99 K; with a step of -0.5 the grid shows rows 0 to 2 only.
-    const CommandResult run = RunCommand(With(kSiliconDonor, { "--TStart", "100", "--TStep", "-0.5", "--max-points", "3" }));
+    const CommandResult run =
+        RunCommand(With(kSiliconDonor, { "--TStart", "100", "--TStep", "-0.5", "--max-points", "3" }));
     ASSERT_EQ(run.status, kExitOk) << run.err;
     const auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
@@ -93,7 +96,8 @@ TEST(SweepCommand, NegativeStepHidesTheLastRowsAsTheGridDoes)
 
 TEST(SweepCommand, StepZeroRepeatsTheTemperatureUpToTheBound)
 {
-    const CommandResult run = RunCommand(With(kSiliconDonor, { "--TStart", "300", "--TStep", "0", "--max-points", "4" }));
+    const CommandResult run =
+        RunCommand(With(kSiliconDonor, { "--TStart", "300", "--TStep", "0", "--max-points", "4" }));
     ASSERT_EQ(run.status, kExitOk) << run.err;
     const auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 6u);
@@ -160,8 +164,8 @@ TEST(SweepCommand, OutputThatFailsEndsTheSweepAtTheFirstFailedWrite)
         FailingOutput out(8192);
         std::FILE* err = std::tmpfile();
         const std::atomic<bool> interrupted { false };
-        const int status = RunSweepCommand(With(kSiliconDonor, { "--TStep", "0.01", "--format", format }), out.file(),
-            err, interrupted);
+        const int status = RunSweepCommand(
+            With(kSiliconDonor, { "--TStep", "0.01", "--format", format }), out.file(), err, interrupted);
         const std::string message = Drain(err);
         EXPECT_EQ(status, kExitFailure) << format;
         EXPECT_NE(message.find("出力を書けませんでした"), std::string::npos) << message;

@@ -112,15 +112,15 @@ TEST(ValidityFlags, TheFlagsColumnAndTheWarningsAgree)
         { "ND 1e16 at 300 K", { "--ND", "1e16", "--dED", "45", "--TStart", "300", "--TEnd", "300" }, "", {} },
         { "ND 1e20 at 300 K", { "--ND", "1e20", "--dED", "45", "--TStart", "300", "--TEnd", "300" }, "degenerate-ec",
             { "警告: 300 K でボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)" } },
-        { "ND 1e21 at Ec", { "--ND", "1e21", "--dED", "0", "--TStart", "300", "--TEnd", "300" },
-            "degenerate-ec;pinned",
+        { "ND 1e21 at Ec", { "--ND", "1e21", "--dED", "0", "--TStart", "300", "--TEnd", "300" }, "degenerate-ec;pinned",
             { "警告: 300 K でボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)",
                 "警告: 300 K で電荷中性が解けていません (EF が探索範囲の端に張り付いています)" } },
         { "ND 1e16 at 1 K", { "--ND", "1e16", "--dED", "45", "--TStart", "1", "--TEnd", "1" }, "tolerance",
             { "警告: 1 K でEF が不正確です (n + p が収束判定の許容誤差 0.001 cm^-3 に比べて小さい)" } },
     };
     for (const Case& c : cases) {
-        const CommandResult run = RunCommand(With(With(c.arguments, { "--sample", "Si", "--format", "csv" }), { "--flags" }));
+        const CommandResult run =
+            RunCommand(With(With(c.arguments, { "--sample", "Si", "--format", "csv" }), { "--flags" }));
         ASSERT_EQ(run.status, kExitOk) << c.name << ": " << run.err;
         const auto lines = Lines(run.out);
         ASSERT_EQ(lines.size(), 2u) << c.name;
@@ -131,8 +131,8 @@ TEST(ValidityFlags, TheFlagsColumnAndTheWarningsAgree)
 
 TEST(ValidityFlags, WarningsGiveTheRangeOfTheFlaggedPoints)
 {
-    const CommandResult run
-        = RunCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "1", "--TEnd", "30", "--TStep", "1" });
+    const CommandResult run = RunCommand(
+        { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "1", "--TEnd", "30", "--TStep", "1" });
     ASSERT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.err, "警告: 1–8 K でEF が不正確です (n + p が収束判定の許容誤差 0.001 cm^-3 に比べて小さい)\n");
 }
@@ -158,7 +158,8 @@ TEST(SweepCommandEnds, UndopedCrystalsReadIntrinsicInEveryMode)
 {
     for (const char* sample : { "Si", "Ge" }) {
         for (const char* mode : { "0", "1", "2", "3" }) {
-            const CommandResult run = RunCommand({ "--sample", sample, "--TStart", "300", "--TEnd", "300", "--mode", mode });
+            const CommandResult run =
+                RunCommand({ "--sample", sample, "--TStart", "300", "--TEnd", "300", "--mode", mode });
             EXPECT_EQ(Lines(run.out).back(), "ｐｎ判定\t真性半導体") << sample << " mode " << mode;
         }
     }
@@ -170,8 +171,9 @@ TEST(SweepCommandEnds, AFailedWriteEndsTheSweepWithExitOne)
     ASSERT_NE(full, nullptr);
     std::FILE* err = std::tmpfile();
     const std::atomic<bool> interrupted { false };
-    const int status = RunSweepCommand(
-        { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--format", "csv", "--TStep", "0.01" }, full, err, interrupted);
+    const int status =
+        RunSweepCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--format", "csv", "--TStep", "0.01" }, full,
+            err, interrupted);
     std::fclose(full);
     const std::string message = Drain(err);
     EXPECT_EQ(status, kExitFailure);

@@ -1,4 +1,5 @@
 #include "engine/BandModel.h"
+
 #include "engine/HostTables.h"
 #include "engine/PhysicalConstants.h"
 #include "support/Digits.h"
@@ -45,8 +46,7 @@ TEST_P(BandModelReference, MatchesTheReferenceDigits)
 }
 
 INSTANTIATE_TEST_SUITE_P(HostRows, BandModelReference,
-    ::testing::Values(
-        BandReference { 0, 300, "1.1245192", "4.7587717e18", "2.8552630e19", "1.0239246e19" },
+    ::testing::Values(BandReference { 0, 300, "1.1245192", "4.7587717e18", "2.8552630e19", "1.0239246e19" },
         BandReference { 0, 10, "1.1699268", "2.8960962e16", "1.7376577e17", "6.2314069e16" },
         BandReference { 0, 1000, "0.8808802", "2.8960962e19", "1.7376577e20", "6.2314069e19" },
         BandReference { 1, 300, "0.66338972", "2.5903472e18", "1.0361389e19", "3.9203149e18" },
@@ -95,7 +95,7 @@ TEST(FirstGaplessTemperature, FindsWhereTheGapCloses)
 {
     const THostParams constantNegative { -0.1, 0, 1, 1, 1, 1 };
     const THostParams negativeAlpha { 1.0, -4, 100, 1, 1, 1 }; // the gap grows with T
-    const THostParams pole { 1.0, 4, -500, 1, 1, 1 };           // T + Beta = 0 at 500 K
+    const THostParams pole { 1.0, 4, -500, 1, 1, 1 };          // T + Beta = 0 at 500 K
     struct Case {
         const char* name;
         THostParams host;
@@ -146,7 +146,8 @@ TEST(EffectiveDensityOfStates, EqualsTheExtendedPowerBitForBit)
         host.MhRatio = mass(random);
         const double T = std::pow(10.0, exponent(random));
         const TBandState band = EvaluateBandModel(T, host, 0, 0, 0, 0);
-        for (const auto& [ratio, value] : { std::pair { host.MeRatio, band.Nc }, std::pair { host.MhRatio, band.Nv } }) {
+        for (const auto& [ratio, value] :
+            { std::pair { host.MeRatio, band.Nc }, std::pair { host.MhRatio, band.Nv } }) {
             const long double h = constants::kPlanck;
             const double argument = static_cast<double>(static_cast<long double>(constants::kTwoPi) * ratio
                 * constants::kElectronMass * constants::kBoltzmann * T / (h * h));

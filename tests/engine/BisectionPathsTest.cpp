@@ -64,10 +64,7 @@ public:
         return { Uniform(0.2, 3), Uniform(0, 8), Uniform(50, 800), Uniform(0.02, 2), Uniform(0.1, 2), Uniform(1, 8) };
     }
 
-    Doping Doping_()
-    {
-        return { Density(), Level(), Density(), Level(), Density(), Level(), Density(), Level() };
-    }
+    Doping Doping_() { return { Density(), Level(), Density(), Level(), Density(), Level(), Density(), Level() }; }
 
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
@@ -146,7 +143,8 @@ TEST(BisectionPaths, EdgeCasesMatchAndTheWorstCaseIsCheap)
         { "a negative gap", { -0.5, 0, 100, 0.33, 0.55, 6 }, 300, { 1e16, 45 } },
     };
     for (const Case& c : cases) {
-        const TBandState band = EvaluateBandModel(c.T, c.host, c.doping.dED, c.doping.dEA, c.doping.dED2, c.doping.dEA2);
+        const TBandState band =
+            EvaluateBandModel(c.T, c.host, c.doping.dED, c.doping.dEA, c.doping.dED2, c.doping.dEA2);
         const Doping& d = c.doping;
         TSolverReport plainReport, replayReport;
         const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport);

@@ -1,4 +1,5 @@
 #include "engine/HostTables.h"
+
 #include "engine/NumberText.h"
 #include "engine/TypedNumber.h"
 

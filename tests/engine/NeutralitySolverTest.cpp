@@ -1,6 +1,7 @@
+#include "engine/NeutralitySolver.h"
+
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
-#include "engine/NeutralitySolver.h"
 #include "engine/PhysicalConstants.h"
 #include "support/Digits.h"
 

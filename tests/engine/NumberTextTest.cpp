@@ -1,5 +1,6 @@
-#include "engine/DecimalRounding.h"
 #include "engine/NumberText.h"
+
+#include "engine/DecimalRounding.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -26,16 +27,30 @@ TEST(ShortDecimalText, ExamplesAndTheFixedRangeBoundaries)
 {
     ExpectTexts([](long double v) { return ShortDecimalText(static_cast<double>(v)); },
         {
-            { 636, "636" }, { 0.067, "0.067" }, { 1e16, "1E16" }, { 0, "0" }, { 45, "45" },
-            { 1.17, "1.17" }, { -636, "-636" }, { -0.067, "-0.067" }, { 1e10, "10000000000" },
+            { 636, "636" },
+            { 0.067, "0.067" },
+            { 1e16, "1E16" },
+            { 0, "0" },
+            { 45, "45" },
+            { 1.17, "1.17" },
+            { -636, "-636" },
+            { -0.067, "-0.067" },
+            { 1e10, "10000000000" },
             // e = 15 is the last fixed exponent, e = 16 switches to E form
-            { 123456789012345, "123456789012345" }, { 1e14, "100000000000000" }, { 1e15, "1E15" },
+            { 123456789012345, "123456789012345" },
+            { 1e14, "100000000000000" },
+            { 1e15, "1E15" },
             { 1234567890123456, "1.23456789012346E15" },
             // e = -3 is the last fixed exponent below 1
-            { 0.0001, "0.0001" }, { 0.00012, "0.00012" }, { 0.00001, "1E-5" }, { 0.0000123, "1.23E-5" },
+            { 0.0001, "0.0001" },
+            { 0.00012, "0.00012" },
+            { 0.00001, "1E-5" },
+            { 0.0000123, "1.23E-5" },
             // sixteen digits rounded to fifteen; an exact tie rounds away from zero
-            { 0.1 + 0.2, "0.3" }, { 1000000000000005, "1.00000000000001E15" },
-            { 9.9999999999999991, "10" }, { -1000000000000005, "-1.00000000000001E15" },
+            { 0.1 + 0.2, "0.3" },
+            { 1000000000000005, "1.00000000000001E15" },
+            { 9.9999999999999991, "10" },
+            { -1000000000000005, "-1.00000000000001E15" },
             { -0.0, "0" },
         });
 }
@@ -44,10 +59,19 @@ TEST(TwoDigitExponentText, RoundsTheExactValueHalvesAwayFromZero)
 {
     ExpectTexts([](long double v) { return TwoDigitExponentText(static_cast<double>(v)); },
         {
-            { 1e16, "1.0E+16" }, { 1e10, "1.0E+10" }, { 0, "0.0E+0" }, { 12.5, "1.3E+1" },
-            { -12.5, "-1.3E+1" }, { 0.125, "1.3E-1" }, { 1.25e16, "1.3E+16" }, { 1.24e16, "1.2E+16" },
+            { 1e16, "1.0E+16" },
+            { 1e10, "1.0E+10" },
+            { 0, "0.0E+0" },
+            { 12.5, "1.3E+1" },
+            { -12.5, "-1.3E+1" },
+            { 0.125, "1.3E-1" },
+            { 1.25e16, "1.3E+16" },
+            { 1.24e16, "1.2E+16" },
             // 9.95 is stored as 9.9499999999999992895: below the half
-            { 9.95, "9.9E+0" }, { 9.99999999, "1.0E+1" }, { 3.79e-38, "3.8E-38" }, { 5, "5.0E+0" },
+            { 9.95, "9.9E+0" },
+            { 9.99999999, "1.0E+1" },
+            { 3.79e-38, "3.8E-38" },
+            { 5, "5.0E+0" },
         });
 }
 
@@ -55,12 +79,23 @@ TEST(TableGeneralText, ExamplesAndBoundaries)
 {
     ExpectTexts([](long double v) { return TableGeneralText(v); },
         {
-            { 300, "300" }, { 12.5, "12.5" }, { 1.1245192307L, "1.1245192" }, { 0, "0" },
-            { 0.000012345L, "1.2345E-5" }, { 99999999, "99999999" }, { 100000000, "1E8" },
-            { 123456789, "1.2345679E8" }, { 0.0001L, "0.0001" }, { 0.00009999L, "9.999E-5" },
-            { 9.99999999L, "10" }, { 0.5, "0.5" }, { -0.91863938L, "-0.91863938" },
+            { 300, "300" },
+            { 12.5, "12.5" },
+            { 1.1245192307L, "1.1245192" },
+            { 0, "0" },
+            { 0.000012345L, "1.2345E-5" },
+            { 99999999, "99999999" },
+            { 100000000, "1E8" },
+            { 123456789, "1.2345679E8" },
+            { 0.0001L, "0.0001" },
+            { 0.00009999L, "9.999E-5" },
+            { 9.99999999L, "10" },
+            { 0.5, "0.5" },
+            { -0.91863938L, "-0.91863938" },
             // 123456785 is exact in binary: an exact tie, rounded away from zero
-            { 123456785, "1.2345679E8" }, { -123456785, "-1.2345679E8" }, { 123456775, "1.2345678E8" },
+            { 123456785, "1.2345679E8" },
+            { -123456785, "-1.2345679E8" },
+            { 123456775, "1.2345678E8" },
             { 6242197253433208572.5L, "6.2421973E18" },
             { std::numeric_limits<long double>::denorm_min(), "3.6451995E-4951" },
             { std::numeric_limits<long double>::max(), "1.1897315E4932" },
@@ -71,9 +106,15 @@ TEST(TableExponentText, ExamplesAndBoundaries)
 {
     ExpectTexts([](long double v) { return TableExponentText(v); },
         {
-            { 1e16, "1.0000000E+16" }, { 3832.031L, "3.8320310E+3" }, { 0, "0.0000000E+0" },
-            { 3.79e-38L, "3.7900000E-38" }, { 9.99999999L, "1.0000000E+1" }, { 1, "1.0000000E+0" },
-            { 0.1L, "1.0000000E-1" }, { -2.5e-7L, "-2.5000000E-7" }, { 123456785, "1.2345679E+8" },
+            { 1e16, "1.0000000E+16" },
+            { 3832.031L, "3.8320310E+3" },
+            { 0, "0.0000000E+0" },
+            { 3.79e-38L, "3.7900000E-38" },
+            { 9.99999999L, "1.0000000E+1" },
+            { 1, "1.0000000E+0" },
+            { 0.1L, "1.0000000E-1" },
+            { -2.5e-7L, "-2.5000000E-7" },
+            { 123456785, "1.2345679E+8" },
         });
 }
 
@@ -106,8 +147,7 @@ TEST(RoundToSignificantDigits, AgreesWithExactPrintfAwayFromTies)
     };
     for (int i = 0; i < 20000; ++i) {
         const int exponent = static_cast<int>(next() % 120) - 60;
-        const long double value
-            = std::ldexp(static_cast<long double>(next() >> 11), -53) * std::pow(10.0L, exponent);
+        const long double value = std::ldexp(static_cast<long double>(next() >> 11), -53) * std::pow(10.0L, exponent);
         for (const int digits : { 2, 8, 15 }) {
             char reference[64];
             std::snprintf(reference, sizeof reference, "%.*Le", digits - 1, value);
@@ -147,8 +187,8 @@ TEST(RoundToSignificantDigits, AgreesWithExactPrintfAcrossTheExtendedRange)
         return text + exponentText;
     };
     std::vector<long double> values { std::numeric_limits<long double>::denorm_min(),
-        std::numeric_limits<long double>::min(), std::numeric_limits<long double>::max(), 2.2754e-4932L,
-        1e-4000L, 1e4000L, 9.99999999999999999e-4900L };
+        std::numeric_limits<long double>::min(), std::numeric_limits<long double>::max(), 2.2754e-4932L, 1e-4000L,
+        1e4000L, 9.99999999999999999e-4900L };
     for (int i = 0; i < 3000; ++i) {
         // Any 64-bit significand at any binary exponent, subnormal results included.
         const int binaryExponent = static_cast<int>(next() % 32830) - 16509;

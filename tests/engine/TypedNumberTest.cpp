@@ -9,9 +9,8 @@ namespace {
 TEST(ConvertTypedNumber, AcceptsTheGrammar)
 {
     const std::pair<const char*, double> accepted[] = {
-        { "1e16", 1e16 }, { "45", 45 }, { "  45  ", 45 }, { "+1.5", 1.5 }, { "-2", -2 },
-        { "5.", 5 }, { ".5", 0.5 }, { "1E+3", 1e3 }, { "1e-3", 1e-3 }, { "0", 0 },
-        { "0.1", 0.1 }, { "9.6", 9.6 }, { "-.25e2", -25 }, { "007", 7 },
+        { "1e16", 1e16 }, { "45", 45 }, { "  45  ", 45 }, { "+1.5", 1.5 }, { "-2", -2 }, { "5.", 5 }, { ".5", 0.5 },
+        { "1E+3", 1e3 }, { "1e-3", 1e-3 }, { "0", 0 }, { "0.1", 0.1 }, { "9.6", 9.6 }, { "-.25e2", -25 }, { "007", 7 },
         { "1e-5000", 0 }, // tiny, but within the extended range
     };
     for (const auto& [text, value] : accepted)
@@ -21,8 +20,28 @@ TEST(ConvertTypedNumber, AcceptsTheGrammar)
 TEST(ConvertTypedNumber, RefusesEverythingElse)
 {
     const char* refused[] = {
-        "", " ", "abc", "1e", "1e+", "e5", "+", "-", ".", "--1", "1 2", "0x10", "1.5.3",
-        "inf", "nan", "1,5", "\t1", "1\t", "１", "1e16x", "1.2e4932", "1e5000",
+        "",
+        " ",
+        "abc",
+        "1e",
+        "1e+",
+        "e5",
+        "+",
+        "-",
+        ".",
+        "--1",
+        "1 2",
+        "0x10",
+        "1.5.3",
+        "inf",
+        "nan",
+        "1,5",
+        "\t1",
+        "1\t",
+        "１",
+        "1e16x",
+        "1.2e4932",
+        "1e5000",
     };
     for (const char* text : refused)
         EXPECT_FALSE(ConvertTypedNumber(text, '.')) << "'" << text << "'";

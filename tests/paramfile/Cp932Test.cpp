@@ -25,8 +25,10 @@ TEST(Cp932, CharactersItLacksBecomeQuestionMarks)
     EXPECT_EQ(Utf8ToCp932("Si€"), "Si?");
     EXPECT_EQ(Utf8ToCp932("é試"), "?\x8E\x8E");
     EXPECT_EQ(Utf8ToCp932("a😀b"), "a?b");
-    EXPECT_EQ(Utf8ToCp932("a\xFF" "b"), "a?b");   // not UTF-8 at all
-    EXPECT_EQ(Utf8ToCp932("a\xE8\xA9"), "a?");     // truncated sequence
+    EXPECT_EQ(Utf8ToCp932("a\xFF"
+                          "b"),
+        "a?b");                                // not UTF-8 at all
+    EXPECT_EQ(Utf8ToCp932("a\xE8\xA9"), "a?"); // truncated sequence
 }
 
 TEST(Cp932, BrokenBytesDecodeToReplacementCharacters)

@@ -1,22 +1,22 @@
 #include "paramfile/ParamFileIo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
+#include <csignal>
 #include <filesystem>
-#include <functional>
-#include <thread>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
-#include <vector>
-#include <csignal>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace mireval {
 namespace {
@@ -205,8 +205,8 @@ TEST_F(ParamFileIoTest, SavesUnderTheLongestNames)
     std::string japanese;
     while (japanese.size() + 3 + 4 <= longest)
         japanese += "試";
-    for (const std::string& name : { std::string(longest - 4, 'a') + ".n_p", std::string(longest - 12, 'b') + ".n_p",
-             japanese + ".n_p" }) {
+    for (const std::string& name :
+        { std::string(longest - 4, 'a') + ".n_p", std::string(longest - 12, 'b') + ".n_p", japanese + ".n_p" }) {
         ASSERT_LE(name.size(), longest);
         EXPECT_TRUE(SaveParamFile(m_folder / name, TCarrierParams {}, m_names)) << name.size() << " bytes";
         EXPECT_TRUE(fs::is_regular_file(m_folder / name));

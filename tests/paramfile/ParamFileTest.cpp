@@ -1,5 +1,6 @@
-#include "paramfile/Cp932.h"
 #include "paramfile/ParamFile.h"
+
+#include "paramfile/Cp932.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -45,10 +46,22 @@ TCarrierParams Distinct()
 TEST(FileNumberText, IsPrintfGeneralWithSixDigits)
 {
     const std::pair<double, const char*> cases[] = {
-        { 1e16, "1e+16" }, { 1e10, "1e+10" }, { 45, "45" }, { 0.33, "0.33" }, { 636, "636" },
-        { 1.519, "1.519" }, { 0, "0" }, { 1e6, "1e+06" }, { 0.0001, "0.0001" }, { 0.00001, "1e-05" },
-        { 999999, "999999" }, { 1234567, "1.23457e+06" }, { 0.1234567, "0.123457" }, { -2.5, "-2.5" },
-        { 9.6, "9.6" }, { 4.774, "4.774" },
+        { 1e16, "1e+16" },
+        { 1e10, "1e+10" },
+        { 45, "45" },
+        { 0.33, "0.33" },
+        { 636, "636" },
+        { 1.519, "1.519" },
+        { 0, "0" },
+        { 1e6, "1e+06" },
+        { 0.0001, "0.0001" },
+        { 0.00001, "1e-05" },
+        { 999999, "999999" },
+        { 1234567, "1.23457e+06" },
+        { 0.1234567, "0.123457" },
+        { -2.5, "-2.5" },
+        { 9.6, "9.6" },
+        { 4.774, "4.774" },
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(FileNumberText(value), text) << value;
@@ -61,8 +74,8 @@ TEST(WriteParamFile, StartUpStateGivesTheTwentyLinesByteForByte)
         expected += "0 \r\n";
     for (int line = 12; line <= 17; ++line)
         expected += "0\r\n";
-    expected += "\x8E\x8E\x97\xBF\r\n";                 // 試料
-    expected += "\x83\x68\x83\x69\x81\x5B\r\n";         // ドナー
+    expected += "\x8E\x8E\x97\xBF\r\n";                         // 試料
+    expected += "\x83\x68\x83\x69\x81\x5B\r\n";                 // ドナー
     expected += "\x83\x41\x83\x4E\x83\x5A\x83\x76\x83\x5E\r\n"; // アクセプタ
     EXPECT_EQ(Written(TCarrierParams {}, kPrompts), expected);
 }
@@ -115,10 +128,9 @@ TEST_P(ReadParamFileCases, LoadsWhatItCanAndKeepsTheRest)
     // Compare field by field in file order: read ones hold 1..k, the rest are unchanged.
     const double readValues[17] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 };
     TCarrierParams expected = before;
-    double* fields[17] = { &expected.ND, &expected.dED, &expected.NA, &expected.dEA, &expected.ND2,
-        &expected.dED2, &expected.NA2, &expected.dEA2, &expected.TStart, &expected.TEnd, &expected.TStep,
-        &expected.Host.Eg0, &expected.Host.Alpha, &expected.Host.Beta, &expected.Host.Mc,
-        &expected.Host.MeRatio, &expected.Host.MhRatio };
+    double* fields[17] = { &expected.ND, &expected.dED, &expected.NA, &expected.dEA, &expected.ND2, &expected.dED2,
+        &expected.NA2, &expected.dEA2, &expected.TStart, &expected.TEnd, &expected.TStep, &expected.Host.Eg0,
+        &expected.Host.Alpha, &expected.Host.Beta, &expected.Host.Mc, &expected.Host.MeRatio, &expected.Host.MhRatio };
     for (int i = 0; i < c.numbersRead; ++i)
         *fields[i] = readValues[i];
     EXPECT_EQ(params, expected);
@@ -135,8 +147,7 @@ std::string Numbers(int count, const char* separator = " ")
 const std::optional<std::string> none;
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadParamFileCases,
-    ::testing::Values(
-        ReadCase { "Empty", "", 0, { none, none, none } },
+    ::testing::Values(ReadCase { "Empty", "", 0, { none, none, none } },
         ReadCase { "OnlyBlanks", " \r\n\t\v\f ", 0, { none, none, none } },
         ReadCase { "AllOnOneLineNoNames", Numbers(17), 17, { none, none, none } },
         ReadCase { "FifthTokenAWord", "1 2 3 4 five 6 7 8 9 10 11 12 13 14 15 16 17 Si P B", 4, { none, none, none } },
@@ -144,13 +155,16 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadParamFileCases,
             "+1 2E0 3e+0 .4e1 5. +6.0 70e-1 0.8E1 9 10 11 12 13 14 15 16 17 a b c", 17, { "a", "b", "c" } },
         ReadCase { "EWithoutDigitsFails", "1 2 3 4 5e 6", 4, { none, none, none } },
         ReadCase { "ExponentSignWithoutDigitsFails", "1 2 3e+", 2, { none, none, none } },
-        ReadCase { "NumberEndsWhereItCannotContinue", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17Si P B", 17, { "Si", "P", "B" } },
+        ReadCase { "NumberEndsWhereItCannotContinue", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17Si P B", 17,
+            { "Si", "P", "B" } },
         ReadCase { "TrailingLettersFailTheNextNumber", "1 2x 3", 2, { none, none, none } },
-        ReadCase { "NameWithABlankBecomesTwoNames", Numbers(17, "\r\n") + "Si Ge\r\nP\r\nB\r\n", 17, { "Si", "Ge", "P" } },
+        ReadCase {
+            "NameWithABlankBecomesTwoNames", Numbers(17, "\r\n") + "Si Ge\r\nP\r\nB\r\n", 17, { "Si", "Ge", "P" } },
         ReadCase { "EmptyNameLineIsSkipped", Numbers(17, "\r\n") + "Si\r\n\r\nB\r\n", 17, { "Si", "B", none } },
         ReadCase { "MagnitudeBeyondDoubleFails", "1 2 1e999 4", 2, { none, none, none } },
         ReadCase { "InfAndNanAreNotNumbers", "1 inf 3", 1, { none, none, none } },
-        ReadCase { "NameInCodePage932", Numbers(17) + "\x8E\x8E\x97\xBF \x83\x68\x83\x69\x81\x5B B", 17, { "試料", "ドナー", "B" } },
+        ReadCase { "NameInCodePage932", Numbers(17) + "\x8E\x8E\x97\xBF \x83\x68\x83\x69\x81\x5B B", 17,
+            { "試料", "ドナー", "B" } },
         ReadCase { "InvalidCodePage932Byte", Numbers(17) + "A\x80Z", 17, { "A\xEF\xBF\xBDZ", none, none } }),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -257,8 +271,8 @@ TEST(ReadParamFile, ArbitraryBytesNeverCrashOrHang)
             state = state * 1664525u + 1013904223u;
             // Bias towards the bytes the reader cares about.
             const char alphabet[] = "0123456789+-.eE \r\n\t\x81\x8E\xFFx";
-            bytes += (state >> 24) % 3 ? alphabet[(state >> 8) % (sizeof alphabet - 1)]
-                                        : static_cast<char>(state >> 16);
+            bytes +=
+                (state >> 24) % 3 ? alphabet[(state >> 8) % (sizeof alphabet - 1)] : static_cast<char>(state >> 16);
         }
         TCarrierParams params;
         const ParamFileReadResult result = Read(bytes, params);

@@ -7,8 +7,7 @@
 // Runs the event loop until `done()` holds or `timeoutMs` passes, and says
 // which. Unlike QTest::qWaitFor it never sleeps between rounds of events, so
 // a worker that hands every point to the main thread is not held back by it.
-template <typename Predicate>
-bool RunEventLoopUntil(Predicate done, int timeoutMs)
+template <typename Predicate> bool RunEventLoopUntil(Predicate done, int timeoutMs)
 {
     if (done())
         return true;

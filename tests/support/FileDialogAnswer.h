@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QTimer>
-
 #include <functional>
 
 // Answers `dialog` as soon as it is shown (a modal dialog's exec() does not

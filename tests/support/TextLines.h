@@ -16,6 +16,9 @@ inline std::vector<std::string> Split(const std::string& text, char separator = 
     return pieces;
 }
 
-inline std::vector<std::string> Lines(const std::string& text) { return Split(text, '\n'); }
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    return Split(text, '\n');
+}
 
 } // namespace mireval::testing

@@ -15,11 +15,11 @@ namespace mireval::testing {
 
 // Input texts in input order: ND dED NA dEA TStart TEnd TStep Eg0 Alpha Beta
 // MeRatio MhRatio Mc ND2 dED2 NA2 dEA2.
-inline InputSnapshot SiliconDonorSnapshot(const std::string& TStart = "10", const std::string& TEnd = "1000",
-    const std::string& TStep = "10")
+inline InputSnapshot SiliconDonorSnapshot(
+    const std::string& TStart = "10", const std::string& TEnd = "1000", const std::string& TStep = "10")
 {
-    return { { "1e16", "45", "0", "0", TStart, TEnd, TStep, "1.17", "4.73", "636", "0.33", "0.55", "6", "0", "0",
-                 "0", "0" },
+    return { { "1e16", "45", "0", "0", TStart, TEnd, TStep, "1.17", "4.73", "636", "0.33", "0.55", "6", "0", "0", "0",
+                 "0" },
         '.' };
 }
 

@@ -54,20 +54,17 @@ TEST(StepMovesTemperature, RefusesAStepTheTemperatureCannotTake)
         bool moves;
     };
     const Case cases[] = {
-        { 10, 1000, 10, true },
-        { 10, 1000, 0.01, true },
-        { 10, 10, 1e-300, false },        // one point, then 10 + 1e-300 is 10 again
-        { 10, 1000, 1e-300, false },
-        { 10, 1000, 5e-14, false },       // moves at 10 K, not near 1000 K (spacing 1.1e-13)
-        { 1000, 1000, 1e-13, true },
-        { 1e17, 2e17, 1, false },         // spacing 16 at 1e17
-        { 1e17, 2e17, 32, true },
-        { 1, 1024, 0x1p-43, false },      // exactly half the spacing at 1024: 1024 is even, stays
+        { 10, 1000, 10, true }, { 10, 1000, 0.01, true },
+        { 10, 10, 1e-300, false },                               // one point, then 10 + 1e-300 is 10 again
+        { 10, 1000, 1e-300, false }, { 10, 1000, 5e-14, false }, // moves at 10 K, not near 1000 K (spacing 1.1e-13)
+        { 1000, 1000, 1e-13, true }, { 1e17, 2e17, 1, false },   // spacing 16 at 1e17
+        { 1e17, 2e17, 32, true }, { 1, 1024, 0x1p-43, false }, // exactly half the spacing at 1024: 1024 is even, stays
         { 1, 1024, 0x1.0000000000001p-43, true },
-        { 1, 1023.5, 0x1p-44, false },    // half the spacing just below 1024: ties go to even there
+        { 1, 1023.5, 0x1p-44, false }, // half the spacing just below 1024: ties go to even there
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StepMovesTemperature(c.TStart, c.TEnd, c.TStep), c.moves) << c.TStart << " " << c.TEnd << " " << c.TStep;
+        EXPECT_EQ(StepMovesTemperature(c.TStart, c.TEnd, c.TStep), c.moves)
+            << c.TStart << " " << c.TEnd << " " << c.TStep;
 }
 
 } // namespace

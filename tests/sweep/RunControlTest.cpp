@@ -1,5 +1,6 @@
-#include "sweep/RunChecks.h"
 #include "sweep/RunControl.h"
+
+#include "sweep/RunChecks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ TEST(CheckRun, AsksNotifiesAndRefusesInTheirOrder)
         { "the start-up sweep", 10, 1000, 10, 1e16, false, "", "" },
         { "a step below 1 K asks first", 10, 1000, 0.5, 1e16, true, "", "" },
         { "a step of 0 asks too", 10, 1000, 0, 1e16, true, "", "" },
-        { "a reversed range is noticed and runs", 300, 100, 10, 1e16, false, "終了値を開始値より大きくしてください", "" },
+        { "a reversed range is noticed and runs", 300, 100, 10, 1e16, false, "終了値を開始値より大きくしてください",
+            "" },
         { "equal ends count as reversed", 300, 300, 10, 1e16, false, "終了値を開始値より大きくしてください", "" },
         { "above 1000 K", 10, 1001, 10, 1e16, false, "", "開始値または終了値を1000より大きくしないでください" },
         { "reversed and above 1000 K: both", 1200, 10, 10, 1e16, false, "終了値を開始値より大きくしてください",
@@ -31,7 +33,8 @@ TEST(CheckRun, AsksNotifiesAndRefusesInTheirOrder)
             "開始値と終了値は0 Kより大きくしてください" },
         { "not a number", NAN, 1000, 10, 1e16, false, "", "開始値と終了値は0 Kより大きくしてください" },
         { "1000 K beats 0 K", -10, 2000, 10, 1e16, false, "", "開始値または終了値を1000より大きくしないでください" },
-        { "a negative density after the temperatures", 10, 1000, 10, -1, false, "", "ドナー密度NDは0以上にしてください" },
+        { "a negative density after the temperatures", 10, 1000, 10, -1, false, "",
+            "ドナー密度NDは0以上にしてください" },
         { "0 K beats a negative density", 0, 1000, 10, -1, false, "", "開始値と終了値は0 Kより大きくしてください" },
     };
     for (const Case& c : cases) {
@@ -63,26 +66,21 @@ TEST(RunControl, ClicksSetTheButtonsThePauseFlagAndTheWorker)
     const std::vector<std::vector<Step>> sequences {
         { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 },
             { Click::Idle, WorkerRequest::None, kIdleButtons, 0 } },
-        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 },
-            { Click::Pause, WorkerRequest::Suspend, paused, 1 },
+        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 }, { Click::Pause, WorkerRequest::Suspend, paused, 1 },
             { Click::Pause, WorkerRequest::Resume, resumedByPause, 0 },
             { Click::Pause, WorkerRequest::Suspend, paused, 1 },
             { Click::Resume, WorkerRequest::Resume, kRunningButtons, 0 },
             { Click::Stop, WorkerRequest::Stop, kIdleButtons, 0 } },
-        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 },
-            { Click::Pause, WorkerRequest::Suspend, paused, 1 },
+        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 }, { Click::Pause, WorkerRequest::Suspend, paused, 1 },
             { Click::Stop, WorkerRequest::Stop, kIdleButtons, 0 } },
         // Run while paused (through Open): the new sweep starts unpaused.
-        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 },
-            { Click::Pause, WorkerRequest::Suspend, paused, 1 },
+        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 }, { Click::Pause, WorkerRequest::Suspend, paused, 1 },
             { Click::RunOverASweep, WorkerRequest::Start, kRunningButtons, 0 } },
         // Clear touches neither the buttons nor the worker.
-        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 },
-            { Click::Pause, WorkerRequest::Suspend, paused, 1 },
+        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 }, { Click::Pause, WorkerRequest::Suspend, paused, 1 },
             { Click::Clear, WorkerRequest::None, paused, 0 } },
         // A sample choice puts the buttons back, a held sweep keeps its flag.
-        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 },
-            { Click::Pause, WorkerRequest::Suspend, paused, 1 },
+        { { Click::Run, WorkerRequest::Start, kRunningButtons, 0 }, { Click::Pause, WorkerRequest::Suspend, paused, 1 },
             { Click::Idle, WorkerRequest::None, kIdleButtons, 1 } },
     };
     for (std::size_t s = 0; s < sequences.size(); ++s) {
@@ -92,13 +90,27 @@ TEST(RunControl, ClicksSetTheButtonsThePauseFlagAndTheWorker)
             const Step& step = sequences[s][i];
             WorkerRequest request = WorkerRequest::None;
             switch (step.click) {
-            case Click::Run: request = control.Run(false); break;
-            case Click::RunOverASweep: request = control.Run(true); break;
-            case Click::Clear: request = control.Clear(); break;
-            case Click::Stop: request = control.Stop(); break;
-            case Click::Pause: request = control.Pause(); break;
-            case Click::Resume: request = control.Resume(); break;
-            case Click::Idle: control.Idle(); break;
+            case Click::Run:
+                request = control.Run(false);
+                break;
+            case Click::RunOverASweep:
+                request = control.Run(true);
+                break;
+            case Click::Clear:
+                request = control.Clear();
+                break;
+            case Click::Stop:
+                request = control.Stop();
+                break;
+            case Click::Pause:
+                request = control.Pause();
+                break;
+            case Click::Resume:
+                request = control.Resume();
+                break;
+            case Click::Idle:
+                control.Idle();
+                break;
             }
             EXPECT_EQ(request, step.request) << "sequence " << s << " click " << i;
             EXPECT_EQ(control.Buttons(), step.buttons) << "sequence " << s << " click " << i;

@@ -1,8 +1,9 @@
+#include "sweep/SweepLoop.h"
+
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
 #include "sweep/ConductionVerdict.h"
-#include "sweep/SweepLoop.h"
 #include "sweep/DonorSweep.h"
 #include "sweep/RecordingHost.h"
 
@@ -11,8 +12,8 @@
 namespace mireval {
 namespace {
 
-using testing::RecordingHost;
 using testing::DonorPoint;
+using testing::RecordingHost;
 using testing::SamePoint;
 using testing::SiliconDonorSnapshot;
 
@@ -59,8 +60,8 @@ TEST(ExecuteSweep, TemperatureRangeDecidesThePointCount)
         std::size_t points;
     };
     const Case cases[] = {
-        { "500", "500", "10", 1 },   // start = end: one point
-        { "600", "100", "10", 0 },   // start > end: none, and RunFinished at once
+        { "500", "500", "10", 1 }, // start = end: one point
+        { "600", "100", "10", 0 }, // start > end: none, and RunFinished at once
         { "10", "15", "10", 1 },
         { "10", "1000", "0.5", 1981 },
     };
@@ -117,7 +118,8 @@ TEST(ExecuteSweep, ConvertsWithTheSnapshotsSeparator)
 {
     RecordingHost host;
     host.snapshot = SiliconDonorSnapshot("10", "10", "10");
-    for (const auto& [index, text] : { std::pair<std::size_t, const char*> { 7, "1,17" }, { 8, "4,73" }, { 10, "0,33" }, { 11, "0,55" } })
+    for (const auto& [index, text] :
+        { std::pair<std::size_t, const char*> { 7, "1,17" }, { 8, "4,73" }, { 10, "0,33" }, { 11, "0,55" } })
         host.snapshot.texts[index] = text;
     host.snapshot.decimalSeparator = ',';
     ExecuteSweep(host, never);

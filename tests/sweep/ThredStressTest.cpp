@@ -7,9 +7,9 @@
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/PhysicalConstants.h"
+#include "support/TaskQueue.h"
 #include "sweep/ConductionVerdict.h"
 #include "sweep/RunControl.h"
-#include "support/TaskQueue.h"
 #include "sweep/Thred.h"
 
 #include <array>
@@ -121,8 +121,8 @@ public:
     InputSnapshot InputTexts() override
     {
         const RunRecord& run = runs.back();
-        return { { "1e16", "45", "0", "0", text(run.TStart), text(run.TEnd), "1", "1.17", "4.73", "636",
-                     "0.33", "0.55", "6", "0", "0", "0", "0" },
+        return { { "1e16", "45", "0", "0", text(run.TStart), text(run.TEnd), "1", "1.17", "4.73", "636", "0.33", "0.55",
+                     "6", "0", "0", "0", "0" },
             '.' };
     }
     void ClearResults() override { }
@@ -132,7 +132,8 @@ public:
         RunRecord& run = current("PlotPoint");
         EXPECT_EQ(point.T, run.TStart + run.plotted) << "stale or skipped point in run " << runs.size();
         // Computed with the sample chosen as it is shown (the band gap tells the host).
-        const TBandState band = EvaluateBandModel(point.T, HostTable[static_cast<std::size_t>(m_sample.load())], 45, 0, 0, 0);
+        const TBandState band =
+            EvaluateBandModel(point.T, HostTable[static_cast<std::size_t>(m_sample.load())], 45, 0, 0, 0);
         EXPECT_EQ(point.Eg, static_cast<double>(band.Eg * constants::kJoulesToElectronvolts))
             << "a point of the sample chosen before it was shown, in run " << runs.size();
         ++run.plotted;
@@ -278,8 +279,8 @@ void PlaySequences(unsigned seed, int count, Tally& tally)
             if (run.discarded) {
                 EXPECT_EQ(run.finished, 0) << "RunFinished after Stop while paused";
             } else if (last || !run.replaced) {
-                EXPECT_EQ(run.finished, 1) << "seed " << seed << ", sequence " << sequence << ", run " << r + 1
-                                           << " never finished";
+                EXPECT_EQ(run.finished, 1)
+                    << "seed " << seed << ", sequence " << sequence << ", run " << r + 1 << " never finished";
             }
             if (!run.stoppedRunning && !run.discarded && !run.replaced) {
                 const int points = static_cast<int>(run.TEnd - run.TStart) + 1;
@@ -314,9 +315,9 @@ TEST(ThredStress, RandomClickSequencesKeepEveryRunConsistent)
         total.completed += tally.completed;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << kSequences << " sequences, " << total.runsStarted << " runs (" << total.completed
-              << " completed, " << total.stoppedRunning << " stopped running, " << total.discarded
-              << " stopped paused) in " << seconds << " s\n";
+    std::cout << kSequences << " sequences, " << total.runsStarted << " runs (" << total.completed << " completed, "
+              << total.stoppedRunning << " stopped running, " << total.discarded << " stopped paused) in " << seconds
+              << " s\n";
     RecordProperty("sequences", kSequences);
     RecordProperty("seconds", std::to_string(seconds));
 }

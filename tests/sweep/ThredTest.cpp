@@ -1,6 +1,7 @@
+#include "sweep/Thred.h"
+
 #include "support/TaskQueue.h"
 #include "sweep/DonorSweep.h"
-#include "sweep/Thred.h"
 #include "sweep/ThreadedHost.h"
 
 #include <cmath>
@@ -14,8 +15,8 @@ using testing::TaskQueue;
 
 using namespace std::chrono_literals;
 using testing::DonorPoint;
-using testing::SiliconDonorSnapshot;
 using testing::SamePoint;
+using testing::SiliconDonorSnapshot;
 using testing::ThreadedHost;
 
 constexpr auto kTimeout = 30s; // generous: sanitizers slow everything down

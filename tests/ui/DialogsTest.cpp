@@ -82,10 +82,14 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         // The first character is kept as it is: the executable mireval gives "mireval".
-        QTest::newRow("plain") << "/usr/bin/mireval" << "mireval";
-        QTest::newRow("upper case") << "C:/Tools/MIREVAL.EXE" << "Mireval";
-        QTest::newRow("first dot") << "/opt/Mireval.tar.gz" << "Mireval";
-        QTest::newRow("no folder") << "mIREVAL" << "mireval";
+        QTest::newRow("plain") << "/usr/bin/mireval"
+                               << "mireval";
+        QTest::newRow("upper case") << "C:/Tools/MIREVAL.EXE"
+                                    << "Mireval";
+        QTest::newRow("first dot") << "/opt/Mireval.tar.gz"
+                                   << "Mireval";
+        QTest::newRow("no folder") << "mIREVAL"
+                                   << "mireval";
     }
 
     void applicationTitleFromTheProgramFile()
@@ -97,7 +101,8 @@ private slots:
 
     void errorDialogAppendsAFullStop()
     {
-        QCOMPARE(ErrorDialogText("'' は浮動小数点数ではありません"), QStringLiteral("'' は浮動小数点数ではありません."));
+        QCOMPARE(
+            ErrorDialogText("'' は浮動小数点数ではありません"), QStringLiteral("'' は浮動小数点数ではありません."));
         QCOMPARE(ErrorDialogText("done."), QStringLiteral("done."));
         QCOMPARE(ErrorDialogText("a-"), QStringLiteral("a-")); // '-' sorts before '.'
         QCOMPARE(ErrorDialogText(""), QString());

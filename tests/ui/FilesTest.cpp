@@ -1,7 +1,6 @@
 // Save and Open of parameter files through the real menu commands, with the
 // real file dialogs answered by the test.
 #include "FormDriver.h"
-
 #include "support/EventLoopWait.h"
 #include "support/FileDialogAnswer.h"
 #include "ui/Controls.h"
@@ -16,11 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <qcustomplot.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcustomplot.h>
 #include <sys/stat.h>
 
 using namespace mireval;
@@ -95,9 +93,10 @@ const std::vector<OpenCase>& openCases()
         { "a whole file; ND shown to two digits",
             "1.25e16 \r\n45 \r\n1e10 \r\n72 \r\n0 \r\n0 \r\n0 \r\n0 \r\n300 \r\n310 \r\n10 \r\n"
             "0.7437\r\n4.774\r\n235\r\n4\r\n0.22\r\n0.29\r\nGe\r\nP\r\nGa\r\n",
-            { { "Edit1", "1.3E+16" }, { "Edit2", "45" }, { "Edit3", "1.0E+10" }, { "Edit4", "72" }, { "Edit15", "0.0E+0" },
-                { "Edit16", "0" }, { "Edit17", "0.0E+0" }, { "Edit18", "0" }, { "Edit9", "0.7437" }, { "Edit10", "4.774" },
-                { "Edit11", "235" }, { "Edit12", "0.22" }, { "Edit13", "0.29" }, { "Edit14", "4" } },
+            { { "Edit1", "1.3E+16" }, { "Edit2", "45" }, { "Edit3", "1.0E+10" }, { "Edit4", "72" },
+                { "Edit15", "0.0E+0" }, { "Edit16", "0" }, { "Edit17", "0.0E+0" }, { "Edit18", "0" },
+                { "Edit9", "0.7437" }, { "Edit10", "4.774" }, { "Edit11", "235" }, { "Edit12", "0.22" },
+                { "Edit13", "0.29" }, { "Edit14", "4" } },
             { "Ge", "P", "Ga" } },
         { "an empty file loads nothing", "", {}, { "", "", "" } },
         { "the fifth token is a word: four fields, no names",
@@ -105,11 +104,11 @@ const std::vector<OpenCase>& openCases()
             { { "Edit1", "1.0E+16" }, { "Edit2", "45" }, { "Edit3", "1.0E+10" }, { "Edit4", "72" } }, { "", "", "" } },
         { "plus signs, capital E, negative exponents, no leading digit, one line",
             "+1E16 +.5 1.5e-3 2 2E+15 .25 0 0 300 310 10 1.17 -4.73 636 6 0.33 0.55",
-            { { "Edit1", "1.0E+16" }, { "Edit2", "0.5" }, { "Edit3", "1.5E-3" }, { "Edit4", "2" }, { "Edit15", "2.0E+15" },
-                { "Edit16", "0.25" }, { "Edit17", "0.0E+0" }, { "Edit18", "0" }, { "Edit10", "-4.73" } },
+            { { "Edit1", "1.0E+16" }, { "Edit2", "0.5" }, { "Edit3", "1.5E-3" }, { "Edit4", "2" },
+                { "Edit15", "2.0E+15" }, { "Edit16", "0.25" }, { "Edit17", "0.0E+0" }, { "Edit18", "0" },
+                { "Edit10", "-4.73" } },
             { "", "", "" } },
-        { "an e without exponent digits fails the read", "1e16 1e 3",
-            { { "Edit1", "1.0E+16" } }, { "", "", "" } },
+        { "an e without exponent digits fails the read", "1e16 1e 3", { { "Edit1", "1.0E+16" } }, { "", "", "" } },
     };
     return cases;
 }
@@ -140,8 +139,8 @@ private:
 
     bool waitForIdle()
     {
-        return RunEventLoopUntil([&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); },
-            kSweepTimeoutMs);
+        return RunEventLoopUntil(
+            [&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); }, kSweepTimeoutMs);
     }
 
     void open(const QString& file)
@@ -249,8 +248,8 @@ private slots:
                 expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
             for (const auto& [name, text] : expected) {
                 const QString shown = form->findChild<QLineEdit*>(name)->text();
-                QVERIFY2(shown == text, qPrintable(QStringLiteral("%1: %2 shows '%3', expected '%4'")
-                                                       .arg(where, name, shown, text)));
+                QVERIFY2(shown == text,
+                    qPrintable(QStringLiteral("%1: %2 shows '%3', expected '%4'").arg(where, name, shown, text)));
             }
             const std::array<TComboBox*, 3> selectors { form->ComboBox1, form->ComboBox2, form->ComboBox3 };
             for (std::size_t i = 0; i < 3; ++i) {

@@ -3,7 +3,6 @@
 // Drives the main window's selectors and check boxes as a user does, for the
 // window tests.
 #include "ScriptedMessages.h"
-
 #include "ui/Controls.h"
 #include "ui/TForm1.h"
 

@@ -1,10 +1,9 @@
 // The main window driven through its real widgets, on Qt's offscreen platform.
 #include "ScriptedMessages.h"
-#include "support/EventLoopWait.h"
-
 #include "cli/SweepCommand.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
+#include "support/EventLoopWait.h"
 #include "sweep/ResultTable.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -76,8 +75,8 @@ private:
     void typeSiliconDonor()
     {
         const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
-        const std::array<QLineEdit*, 6> details { form->Edit9, form->Edit10, form->Edit11, form->Edit12,
-            form->Edit13, form->Edit14 };
+        const std::array<QLineEdit*, 6> details { form->Edit9, form->Edit10, form->Edit11, form->Edit12, form->Edit13,
+            form->Edit14 };
         for (std::size_t i = 0; i < details.size(); ++i)
             details[i]->setText(host[static_cast<qsizetype>(i)]);
         form->Edit2->setText("45");
@@ -88,8 +87,8 @@ private:
 
     bool waitForIdle()
     {
-        return RunEventLoopUntil([&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); },
-            kSweepTimeoutMs);
+        return RunEventLoopUntil(
+            [&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); }, kSweepTimeoutMs);
     }
 
 private slots:
@@ -144,19 +143,36 @@ private slots:
     void everyControlIsNamedAndPlaced()
     {
         const std::pair<const char*, QRect> controls[] = {
-            { "RadioGroup1", { 8, 8, 145, 73 } }, { "Button1", { 176, 16, 65, 25 } },
-            { "Button2", { 176, 48, 65, 25 } }, { "Button3", { 312, 0, 49, 25 } },
-            { "Button4", { 368, 0, 49, 25 } }, { "Button5", { 432, 0, 41, 25 } },
-            { "GroupBox3", { 8, 80, 257, 81 } }, { "GroupBox1", { 8, 168, 241, 289 } },
-            { "GroupBox2", { 264, 32, 417, 49 } }, { "GroupBox4", { 0, 160, 265, 313 } },
-            { "Panel1", { 496, -8, 161, 41 } }, { "PageControl1", { 272, 88, 417, 393 } },
-            { "ComboBox1", { 8, 16, 65, 20 } }, { "ComboBox2", { 160, 24, 89, 20 } },
-            { "ComboBox3", { 160, 48, 89, 20 } }, { "CheckBox1", { 8, 48, 65, 17 } },
-            { "CheckBox2", { 256, 0, 41, 17 } }, { "Label71", { 112, 24, 39, 12 } },
-            { "Label72", { 96, 48, 60, 12 } }, { "Edit1", { 120, 24, 57, 20 } }, { "Edit18", { 120, 248, 57, 20 } },
-            { "Label66", { 8, 256, 109, 12 } }, { "Edit5", { 48, 16, 57, 20 } }, { "Edit7", { 320, 16, 57, 20 } },
-            { "Edit8", { 72, 16, 81, 20 } }, { "Label15", { 16, 16, 56, 16 } }, { "Edit12", { 72, 184, 49, 20 } },
-            { "Edit14", { 40, 288, 49, 20 } }, { "Chart1", { 8, 8, 385, 345 } }, { "Chart4", { 8, 8, 385, 345 } },
+            { "RadioGroup1", { 8, 8, 145, 73 } },
+            { "Button1", { 176, 16, 65, 25 } },
+            { "Button2", { 176, 48, 65, 25 } },
+            { "Button3", { 312, 0, 49, 25 } },
+            { "Button4", { 368, 0, 49, 25 } },
+            { "Button5", { 432, 0, 41, 25 } },
+            { "GroupBox3", { 8, 80, 257, 81 } },
+            { "GroupBox1", { 8, 168, 241, 289 } },
+            { "GroupBox2", { 264, 32, 417, 49 } },
+            { "GroupBox4", { 0, 160, 265, 313 } },
+            { "Panel1", { 496, -8, 161, 41 } },
+            { "PageControl1", { 272, 88, 417, 393 } },
+            { "ComboBox1", { 8, 16, 65, 20 } },
+            { "ComboBox2", { 160, 24, 89, 20 } },
+            { "ComboBox3", { 160, 48, 89, 20 } },
+            { "CheckBox1", { 8, 48, 65, 17 } },
+            { "CheckBox2", { 256, 0, 41, 17 } },
+            { "Label71", { 112, 24, 39, 12 } },
+            { "Label72", { 96, 48, 60, 12 } },
+            { "Edit1", { 120, 24, 57, 20 } },
+            { "Edit18", { 120, 248, 57, 20 } },
+            { "Label66", { 8, 256, 109, 12 } },
+            { "Edit5", { 48, 16, 57, 20 } },
+            { "Edit7", { 320, 16, 57, 20 } },
+            { "Edit8", { 72, 16, 81, 20 } },
+            { "Label15", { 16, 16, 56, 16 } },
+            { "Edit12", { 72, 184, 49, 20 } },
+            { "Edit14", { 40, 288, 49, 20 } },
+            { "Chart1", { 8, 8, 385, 345 } },
+            { "Chart4", { 8, 8, 385, 345 } },
             { "StringGrid1", { 8, 8, 385, 345 } },
         };
         for (const auto& [name, geometry] : controls) {
@@ -233,19 +249,39 @@ private slots:
         const QString order = "終了値を開始値より大きくしてください";
         const QString above = "開始値または終了値を1000より大きくしないでください";
         // Sweeps of one or two points: only the start matters here.
-        QTest::newRow("step 1 asks nothing") << "10" << "11" << "1" << true << QStringList {} << true;
-        QTest::newRow("step 0.9 asks") << "10" << "10.9" << "0.9" << true << QStringList { ask } << true;
-        QTest::newRow("cancel ends Run") << "10" << "10.9" << "0.9" << false << QStringList { ask } << false;
-        QTest::newRow("equal ends warn, then run") << "500" << "500" << "10" << true << QStringList { order } << true;
-        QTest::newRow("reversed warn, then run") << "600" << "100" << "10" << true << QStringList { order } << true;
-        QTest::newRow("end 1000 accepted") << "990" << "1000" << "10" << true << QStringList {} << true;
-        QTest::newRow("end 1000.5 refused") << "10" << "1000.5" << "10" << true << QStringList { above } << false;
-        QTest::newRow("start 1001 warned and refused")
-            << "1001" << "1000" << "10" << true << QStringList { order, above } << false;
+        QTest::newRow("step 1 asks nothing") << "10"
+                                             << "11"
+                                             << "1" << true << QStringList {} << true;
+        QTest::newRow("step 0.9 asks") << "10"
+                                       << "10.9"
+                                       << "0.9" << true << QStringList { ask } << true;
+        QTest::newRow("cancel ends Run") << "10"
+                                         << "10.9"
+                                         << "0.9" << false << QStringList { ask } << false;
+        QTest::newRow("equal ends warn, then run") << "500"
+                                                   << "500"
+                                                   << "10" << true << QStringList { order } << true;
+        QTest::newRow("reversed warn, then run") << "600"
+                                                 << "100"
+                                                 << "10" << true << QStringList { order } << true;
+        QTest::newRow("end 1000 accepted") << "990"
+                                           << "1000"
+                                           << "10" << true << QStringList {} << true;
+        QTest::newRow("end 1000.5 refused") << "10"
+                                            << "1000.5"
+                                            << "10" << true << QStringList { above } << false;
+        QTest::newRow("start 1001 warned and refused") << "1001"
+                                                       << "1000"
+                                                       << "10" << true << QStringList { order, above } << false;
         QTest::newRow("fine step and too far: ask, then refuse")
-            << "10" << "1500" << "0.5" << true << QStringList { ask, above } << false;
-        QTest::newRow("start 0 refused") << "0" << "100" << "10" << true
-                                         << QStringList { QStringLiteral("開始値と終了値は0 Kより大きくしてください") } << false;
+            << "10"
+            << "1500"
+            << "0.5" << true << QStringList { ask, above } << false;
+        QTest::newRow("start 0 refused") << "0"
+                                         << "100"
+                                         << "10" << true
+                                         << QStringList { QStringLiteral("開始値と終了値は0 Kより大きくしてください") }
+                                         << false;
     }
 
     void runChecksComeInOrder()
@@ -286,8 +322,8 @@ private slots:
 
         // The same input through mireval-sweep (no sample, mode 3).
         const QString table = sweepOutput({ "--ND", "1e16", "--dED", "45", "--NA", "1e10", "--dEA", "0", "--ND2",
-            "1e16", "--dED2", "0", "--NA2", "1e10", "--dEA2", "0", "--Eg0", "1.17", "--Alpha", "4.73", "--Beta",
-            "636", "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6" });
+            "1e16", "--dED2", "0", "--NA2", "1e10", "--dEA2", "0", "--Eg0", "1.17", "--Alpha", "4.73", "--Beta", "636",
+            "--MeRatio", "0.33", "--MhRatio", "0.55", "--Mc", "6" });
         const QStringList lines = table.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 102);
         QCOMPARE(form->StringGrid1->RowCount(), 101);
@@ -375,7 +411,8 @@ private slots:
         form->Button1->click();
         QVERIFY(waitForIdle());
         QCOMPARE(messages->texts(),
-            (QStringList { "処理に時間がかかりますがよろしいですか", QStringLiteral("開始値と終了値は0 Kより大きくしてください") }));
+            (QStringList { "処理に時間がかかりますがよろしいですか",
+                QStringLiteral("開始値と終了値は0 Kより大きくしてください") }));
         QCOMPARE(form->Series1->dataCount(), 4); // 20, 15, 10 and 5 K
     }
 
@@ -424,7 +461,8 @@ private slots:
 
         QVERIFY(form->ValidityWarning->isVisible() || !form->isVisible());
         QVERIFY(!form->ValidityWarning->isHidden());
-        const QString warning = QStringLiteral("警告: 75–100 K でボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)");
+        const QString warning =
+            QStringLiteral("警告: 75–100 K でボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)");
         QCOMPARE(form->ValidityWarning->toolTip(), warning);
         QCOMPARE(form->ValidityWarning->text(), warning);
         const ResultGridModel& grid = form->StringGrid1->Model();

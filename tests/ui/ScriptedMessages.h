@@ -3,7 +3,6 @@
 #include "ui/Messages.h"
 
 #include <QStringList>
-
 #include <deque>
 #include <vector>
 

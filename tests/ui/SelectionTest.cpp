@@ -2,7 +2,6 @@
 // through the real window: each case is a sequence of user actions, each with
 // what the window must show afterwards.
 #include "FormDriver.h"
-
 #include "ui/Fonts.h"
 
 #include <QTest>
@@ -16,16 +15,16 @@ using namespace mireval::testing;
 namespace {
 
 enum class Act {
-    Sample,    // pick an item of ComboBox1
-    Donor,     // pick an item of ComboBox2
-    Acceptor,  // pick an item of ComboBox3
-    TypeDonor, // type keys into ComboBox2
+    Sample,     // pick an item of ComboBox1
+    Donor,      // pick an item of ComboBox2
+    Acceptor,   // pick an item of ComboBox3
+    TypeDonor,  // type keys into ComboBox2
     TypeSample, // type a text over ComboBox1's
-    Mode,      // click a doping-mode button
-    Link,      // check 連動 (CheckBox2)
-    Defaults,  // the menu item デフォルト値
-    Details,   // click 試料詳細 (CheckBox1)
-    SetEdits,  // type texts into edits: "Edit2=x Edit4=y"
+    Mode,       // click a doping-mode button
+    Link,       // check 連動 (CheckBox2)
+    Defaults,   // the menu item デフォルト値
+    Details,    // click 試料詳細 (CheckBox1)
+    SetEdits,   // type texts into edits: "Edit2=x Edit4=y"
 };
 
 struct Slots {
@@ -124,8 +123,7 @@ const std::vector<SelectionCase>& selectionCases()
                 { Act::Mode, "2" },
                 { Act::Link, "on" },
                 { Act::Sample, "Ge" },
-                { Act::Donor, "Sb",
-                    { { "Edit2", "9.6" }, { "Label71", "ドナー1" }, { "Label72", "アクセプタ1" } },
+                { Act::Donor, "Sb", { { "Edit2", "9.6" }, { "Label71", "ドナー1" }, { "Label72", "アクセプタ1" } },
                     Slots { 0, 0, 0 } },
                 { Act::Acceptor, "Ga",
                     { { "Edit2", "9.6" }, { "Edit4", "11" }, { "Edit16", "0" }, { "Edit18", "0" },
@@ -185,7 +183,7 @@ const std::vector<SelectionCase>& selectionCases()
                         { "Edit13", "0.29" }, { "Edit14", "4" } } },
                 { Act::SetEdits, "Edit9=x" },
                 { Act::TypeSample, "Gx", { { "Edit9", "0.7437" } } }, // no item named: the stored row stays
-                { Act::TypeSample, "Si", { { "Edit9", "1.17" } } },  // names an item: that row
+                { Act::TypeSample, "Si", { { "Edit9", "1.17" } } },   // names an item: that row
                 { Act::Sample, "Si",
                     { { "Edit9", "1.17" }, { "Edit10", "4.73" }, { "Edit11", "636" }, { "Edit12", "0.33" },
                         { "Edit13", "0.55" }, { "Edit14", "6" } } },
@@ -298,8 +296,8 @@ private slots:
             openWindow();
             for (std::size_t i = 0; i < c.steps.size(); ++i) {
                 const Step& step = c.steps[i];
-                const QString where = QStringLiteral("%1, step %2 (%3)").arg(QString::fromUtf8(c.name)).arg(i + 1)
-                                          .arg(step.arg);
+                const QString where =
+                    QStringLiteral("%1, step %2 (%3)").arg(QString::fromUtf8(c.name)).arg(i + 1).arg(step.arg);
                 QVERIFY2(perform(step), qPrintable(where + ": could not act"));
                 for (const auto& [name, text] : step.texts)
                     QVERIFY2(shownText(name) == text,
@@ -309,7 +307,10 @@ private slots:
                     const Slots actual { form->PairSlot, form->DonorSlot, form->AcceptorSlot };
                     QVERIFY2(actual.pair == step.expectedSlots->pair && actual.donor == step.expectedSlots->donor
                             && actual.acceptor == step.expectedSlots->acceptor,
-                        qPrintable(QStringLiteral("%1: slots %2 %3 %4").arg(where).arg(actual.pair).arg(actual.donor)
+                        qPrintable(QStringLiteral("%1: slots %2 %3 %4")
+                                       .arg(where)
+                                       .arg(actual.pair)
+                                       .arg(actual.donor)
                                        .arg(actual.acceptor)));
                 }
                 for (const auto& [name, enabled] : step.enabled)
@@ -338,13 +339,14 @@ private slots:
 
             const ModeColumn& column = kModeColumns[mode];
             const QString where = QStringLiteral("mode %1").arg(mode);
-            for (QWidget* row : std::initializer_list<QWidget*> { form->Label1, form->Edit1, form->Label5, form->Label2,
-                     form->Edit2, form->Label6 })
+            for (QWidget* row : std::initializer_list<QWidget*> {
+                     form->Label1, form->Edit1, form->Label5, form->Label2, form->Edit2, form->Label6 })
                 QVERIFY2(showsInGroup(row) == column.donorRows, qPrintable(where + " donor rows"));
-            for (QWidget* row : std::initializer_list<QWidget*> { form->Label3, form->Edit3, form->Label7, form->Label4,
-                     form->Edit4, form->Label8 })
+            for (QWidget* row : std::initializer_list<QWidget*> {
+                     form->Label3, form->Edit3, form->Label7, form->Label4, form->Edit4, form->Label8 })
                 QVERIFY2(showsInGroup(row) == column.acceptorRows, qPrintable(where + " acceptor rows"));
-            for (QWidget* row : std::initializer_list<QWidget*> { form->Edit15, form->Edit16, form->Edit17, form->Edit18 })
+            for (QWidget* row :
+                std::initializer_list<QWidget*> { form->Edit15, form->Edit16, form->Edit17, form->Edit18 })
                 QVERIFY2(showsInGroup(row) == column.secondRows, qPrintable(where + " second rows"));
 
             QCOMPARE(form->Label1->y(), 32);
