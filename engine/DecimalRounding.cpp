@@ -253,9 +253,12 @@ bool tryRoundFast(Extended magnitude, int digits, std::uint64_t& kept, int& expo
     const Extended nearest = std::rint(scaled);
     if (std::fabs(scaled - nearest) > 0.5L - kMargin)
         return false; // too close to a half
-    // A rounded value of 10^digits is a carry the caller handles; below
-    // 10^(digits - 1) the exponent estimate was off and digits would be lost.
-    if (nearest < static_cast<Extended>(powerOfTen(digits - 1)) || nearest > static_cast<Extended>(powerOfTen(digits)))
+    // A rounded value of 10^digits is a carry the caller handles. Below
+    // 10^(digits - 1) the exponent estimate was one too high and a digit
+    // would be lost; exactly 10^(digits - 1) may be such a value rounded up
+    // (9.99999999999990e-83 to 14 digits, whose double logarithm is -82), so
+    // the exact path decides that one too.
+    if (nearest <= static_cast<Extended>(powerOfTen(digits - 1)) || nearest > static_cast<Extended>(powerOfTen(digits)))
         return false;
     kept = static_cast<std::uint64_t>(std::llrint(nearest));
     exponent = estimate;

@@ -207,6 +207,30 @@ TEST(RoundToSignificantDigits, AgreesWithExactPrintfAcrossTheExtendedRange)
     }
 }
 
+// Just below a power of ten whose double logarithm rounds up to it, the
+// quick estimate scales one digit short; the digits must still be exact.
+TEST(RoundToSignificantDigits, JustBelowAPowerOfTen)
+{
+    struct Case {
+        long double value;
+        int digits;
+        const char* expected; // digits
+        int exponent;
+    };
+    const Case cases[] = {
+        { 0xc.24452da2298ep-276L, 14, "99999999999999", -82 }, // 9.99999999999990013e-83
+        { 0xc.24452da2298ep-276L, 15, "999999999999990", -82 },
+        { 0xc.24452da2298ep-276L, 13, "1000000000000", -81 },
+        { 1.0L, 8, "10000000", 1 },
+        { 1e16L, 2, "10", 17 },
+    };
+    for (const Case& c : cases) {
+        const RoundedDecimal rounded = RoundToSignificantDigits(c.value, c.digits);
+        EXPECT_EQ(rounded.digits, c.expected) << c.digits;
+        EXPECT_EQ(rounded.exponent, c.exponent) << c.digits;
+    }
+}
+
 TEST(TableTexts, ValuesFarBeyondTheDoubleRange)
 {
     ExpectTexts([](long double v) { return TableGeneralText(v); },
