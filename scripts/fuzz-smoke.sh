@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in build-fuzz/ (scripts/fuzz-build.sh) and runs
+# each for about 7 s over a copy of its seed corpus in fuzz/corpus/; any
+# finding (a broken invariant, a sanitizer report, a timeout, a leak) fails
+# the run. Logs and what the fuzzers save stay in build-fuzz/smoke/.
+# Without clang or libFuzzer it says so and succeeds.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+status=0
+scripts/fuzz-build.sh || status=$?
+if [ "$status" -eq 3 ]; then
+    echo "note: fuzz smoke run skipped"
+    exit 0
+elif [ "$status" -ne 0 ]; then
+    exit "$status"
+fi
+
+export ASAN_OPTIONS="abort_on_error=1 detect_leaks=1 ${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
+
+# Absolute paths only: fuzz_commandline works in an empty folder of its own.
+cd "$root/build-fuzz"
+failed=()
+for target in fuzz_paramfile fuzz_numbers fuzz_commandline; do
+    work=$root/build-fuzz/smoke/$target
+    rm -rf "$work"
+    mkdir -p "$work/corpus" "$work/findings"
+    cp "$root/fuzz/corpus/$target/"* "$work/corpus/"
+    options=(-max_total_time=7 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$work/findings/")
+    [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
+    [ "$target" = fuzz_paramfile ] && options+=(-max_len=20000) # past the 4096-byte token limit
+    if "$root/build-fuzz/fuzz/$target" "${options[@]}" "$work/corpus" >"$work/log.txt" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt")
+        echo "$target: ${runs:-?} runs, nothing found"
+    else
+        echo "$target: FOUND SOMETHING (log: $work/log.txt, input saved in $work/findings/)" >&2
+        grep -E -A3 'broken invariant|ERROR: |runtime error|SUMMARY' "$work/log.txt" | head -40 >&2 || true
+        failed+=("$target")
+    fi
+done
+
+if ((${#failed[@]})); then
+    echo "fuzz smoke run failed: ${failed[*]}" >&2
+    exit 1
+fi
