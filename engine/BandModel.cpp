@@ -119,6 +119,8 @@ std::optional<double> FirstGaplessTemperature(const THostParams& host, double fr
     double lo = open, hi = *closed; // gap at lo, none at hi
     while (hi - lo > 1e-6 * hi) {
         const double middle = lo + (hi - lo) / 2;
+        if (!(middle > lo && middle < hi))
+            break; // adjacent doubles (among subnormals 1e-6 hi is 0): as close as it gets
         (gapless(middle) ? hi : lo) = middle;
     }
     return hi;

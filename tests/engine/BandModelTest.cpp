@@ -157,5 +157,16 @@ TEST(EffectiveDensityOfStates, EqualsTheExtendedPowerBitForBit)
     }
 }
 
+// Among subnormal temperatures a millionth of T is 0: the search must still
+// end, at the first gapless temperature it can tell from its neighbour.
+TEST(FirstGaplessTemperature, EndsAmongSubnormalTemperatures)
+{
+    const THostParams tinyPole { 1, 1, -2e-320, 1, 1, 1 }; // T + Beta = 0 at 2e-320 K
+    const auto found = FirstGaplessTemperature(tinyPole, 1e-320, 1000);
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(EvaluateBandModel(*found, tinyPole, 0, 0, 0, 0).Eg > 0);
+    EXPECT_LE(*found, 1000);
+}
+
 } // namespace
 } // namespace mireval
