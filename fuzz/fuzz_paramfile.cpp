@@ -4,7 +4,8 @@
 // - names come only after all 17 numbers, in order, as valid UTF-8 without
 //   separators;
 // - a file made of whole tokens reads as strtod reads each token;
-// - a parameter set read in full and written out reads back to the same bytes.
+// - a parameter set read in full and written out reads back to the same bytes
+//   (a subnormal value may settle one step later: see CheckRoundTrip).
 // Inputs of 136 bytes or more are also taken as 17 raw doubles for the writer.
 
 #include "FuzzCheck.h"
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -272,17 +274,22 @@ void CheckAgainstTokens(const ReadBack& back, std::string_view bytes)
     }
 }
 
+std::vector<std::string_view> WrittenLines(std::string_view written)
+{
+    std::vector<std::string_view> lines;
+    while (!written.empty()) {
+        const std::size_t end = written.find("\r\n");
+        FUZZ_CHECK(end != std::string_view::npos, "written file does not end with CR LF: " + Visible(written));
+        lines.push_back(written.substr(0, end));
+        written.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
 // Lines 1-17 the numbers (1-11 with a trailing blank), 18-20 the names, each ending CR LF.
 void CheckLayout(const std::string& written)
 {
-    std::vector<std::string_view> lines;
-    std::string_view rest = written;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find("\r\n");
-        FUZZ_CHECK(end != std::string_view::npos, "written file does not end with CR LF: " + Visible(written));
-        lines.push_back(rest.substr(0, end));
-        rest.remove_prefix(end + 2);
-    }
+    const std::vector<std::string_view> lines = WrittenLines(written);
     FUZZ_CHECK(lines.size() == 20, std::to_string(lines.size()) + " lines written: " + Visible(written));
     for (std::size_t i = 0; i < static_cast<std::size_t>(kParamFileNumberCount); ++i) {
         const bool blank = !lines[i].empty() && lines[i].back() == ' ';
@@ -290,25 +297,50 @@ void CheckLayout(const std::string& written)
     }
 }
 
+// Reads a file the program wrote, which must give back all 17 numbers and the
+// three names, and writes that set again.
+std::pair<TCarrierParams, std::string> RereadAndWrite(const std::string& written)
+{
+    const ReadBack back = Read(written);
+    CheckAnyRead(back);
+    FUZZ_CHECK(back.result.numbersRead == kParamFileNumberCount,
+        "a written file reads back only " + std::to_string(back.result.numbersRead) + " numbers: " + Visible(written));
+    SelectorTexts namesBack;
+    for (std::size_t k = 0; k < namesBack.size(); ++k) {
+        FUZZ_CHECK(back.result.names[k], "a written file loses name " + std::to_string(k) + ": " + Visible(written));
+        namesBack[k] = *back.result.names[k];
+    }
+    return { back.params, Write(back.params, namesBack) };
+}
+
 // write → read → write: the first bytes are what the program stores, so reading
 // them must give back a set that writes the very same bytes.
+// One exception, with a bound: a subnormal value (below 2.2e-308) holds fewer
+// than six significant digits, so the nearest double to its six-digit line may
+// print one step lower, in the finer decade below (1e-318 reads back as
+// 9.99999e-319). Such a line may change once; the second write is final.
 void CheckRoundTrip(const TCarrierParams& params, const SelectorTexts& names)
 {
     const std::string first = Write(params, names);
     CheckLayout(first);
 
-    const ReadBack back = Read(first);
-    CheckAnyRead(back);
-    FUZZ_CHECK(back.result.numbersRead == kParamFileNumberCount,
-        "a written file reads back only " + std::to_string(back.result.numbersRead) + " numbers: " + Visible(first));
-    SelectorTexts namesBack;
-    for (std::size_t k = 0; k < namesBack.size(); ++k) {
-        FUZZ_CHECK(back.result.names[k], "a written file loses name " + std::to_string(k) + ": " + Visible(first));
-        namesBack[k] = *back.result.names[k];
+    auto [paramsBack, second] = RereadAndWrite(first);
+    if (second == first)
+        return;
+    const std::vector<std::string_view> firstLines = WrittenLines(first);
+    const std::vector<std::string_view> secondLines = WrittenLines(second);
+    FUZZ_CHECK(firstLines.size() == secondLines.size(), "written " + Visible(first) + ", then " + Visible(second));
+    const auto fieldsBack = FileOrder(paramsBack);
+    for (std::size_t i = 0; i < firstLines.size(); ++i) {
+        if (firstLines[i] == secondLines[i])
+            continue;
+        const bool subnormal = i < fieldsBack.size() && std::fpclassify(*fieldsBack[i]) == FP_SUBNORMAL;
+        FUZZ_CHECK(subnormal,
+            "line " + std::to_string(i + 1) + " written " + Visible(firstLines[i]) + ", read and written again "
+                + Visible(secondLines[i]) + " in " + Visible(second));
     }
-
-    const std::string second = Write(back.params, namesBack);
-    FUZZ_CHECK(second == first, "written " + Visible(first) + ", read and written again " + Visible(second));
+    const std::string third = RereadAndWrite(second).second;
+    FUZZ_CHECK(third == second, "written again " + Visible(second) + ", and a third time " + Visible(third));
 }
 
 // 17 doubles straight from the bytes: each number line is printf's %.6g of its

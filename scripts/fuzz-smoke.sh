@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in build-fuzz/ (scripts/fuzz-build.sh) and runs
-# each for about 7 s over a copy of its seed corpus in fuzz/corpus/; any
-# finding (a broken invariant, a sanitizer report, a timeout, a leak) fails
-# the run. Logs and what the fuzzers save stay in build-fuzz/smoke/.
+# each over a copy of its seed corpus in fuzz/corpus/ for a fixed number of
+# inputs from a fixed seed (about 7 s each on a 2-core machine), so that the
+# work does not depend on the machine's load; any finding (a broken
+# invariant, a sanitizer report, a timeout, a leak) fails the run. Exploring
+# further is the job of tools/fuzz.sh. Logs and what the fuzzers save stay in build-fuzz/smoke/.
 # Without clang or libFuzzer it says so and succeeds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,12 +25,13 @@ export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 # Absolute paths only: fuzz_commandline works in an empty folder of its own.
 cd "$root/build-fuzz"
 failed=()
+declare -A runs_of=([fuzz_paramfile]=40000 [fuzz_numbers]=45000 [fuzz_commandline]=110000)
 for target in fuzz_paramfile fuzz_numbers fuzz_commandline; do
     work=$root/build-fuzz/smoke/$target
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/findings"
     cp "$root/fuzz/corpus/$target/"* "$work/corpus/"
-    options=(-max_total_time=7 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+    options=(-seed=1 -runs="${runs_of[$target]}" -max_total_time=120 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$work/findings/")
     [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
     [ "$target" = fuzz_paramfile ] && options+=(-max_len=20000) # past the 4096-byte token limit
