@@ -84,6 +84,7 @@ struct TSweepPoint {
     double p = 0;    // free holes [m^-3]
     Extended EF = 0; // Fermi level above the valence-band edge [eV]
     double Eg = 0;   // band gap [eV]
+    int steps = 0;   // bisection steps that found EF
 };
 
 } // namespace mireval

@@ -14,22 +14,20 @@ namespace {
 // unless the exponent is not a number: only then is the exponential needed.
 // The exponent stays extended, and overflows to +inf harmlessly.
 
-// Ionised donors; the factor 0.5 is the donor degeneracy 2.
 double IonisedDonors(double level, Extended EF, Extended kT, Extended density)
 {
     const Extended exponent = (level - EF) / kT;
     if (density == 0 && !std::isnan(exponent))
         return 0;
-    return static_cast<double>((1.0L - 1.0L / (0.5L * std::exp(exponent) + 1.0L)) * density);
+    return static_cast<double>(IonisedDonorFraction(exponent) * density);
 }
 
-// Ionised acceptors; the factor 4 is the acceptor degeneracy.
 double IonisedAcceptors(double level, Extended EF, Extended kT, Extended density)
 {
     const Extended exponent = (level - EF) / kT;
     if (density == 0 && !std::isnan(exponent))
         return 0;
-    return static_cast<double>(1.0L / (4.0L * std::exp(exponent) + 1.0L) * density);
+    return static_cast<double>(IonisedAcceptorFraction(exponent) * density);
 }
 
 } // namespace
@@ -39,8 +37,10 @@ double TCharges::Imbalance() const
     return static_cast<double>(std::fabs(static_cast<Extended>(negative) - positive));
 }
 
-TChargeBalance::TChargeBalance(const TBandState& band, double ND, double NA, double ND2, double NA2)
+TChargeBalance::TChargeBalance(
+    const TBandState& band, double ND, double NA, double ND2, double NA2, CarrierStatistics statistics)
     : m_band(band)
+    , m_statistics(statistics)
     , m_kT(static_cast<Extended>(kBoltzmann) * band.T)
     , m_donors1(ND * kPerCm3ToPerM3)
     , m_acceptors1(NA * kPerCm3ToPerM3)
@@ -50,17 +50,23 @@ TChargeBalance::TChargeBalance(const TBandState& band, double ND, double NA, dou
 {
 }
 
-// Free carriers: the exponents are rounded to double and the double exponential is used.
+// Free carriers: the exponents are rounded to double and the double exponential
+// (or Fermi–Dirac integral) is used.
 double TChargeBalance::Holes(Extended EF) const
 {
     const double exponent = static_cast<double>(-(EF - m_band.Ev) / m_kT);
-    return static_cast<double>(std::exp(exponent) * static_cast<Extended>(m_band.Nv));
+    return static_cast<double>(BandOccupancy(exponent) * static_cast<Extended>(m_band.Nv));
 }
 
 double TChargeBalance::Electrons(Extended EF) const
 {
     const double exponent = static_cast<double>(-(m_band.Ec - EF) / m_kT);
-    return static_cast<double>(std::exp(exponent) * m_electronStates);
+    return static_cast<double>(BandOccupancy(exponent) * m_electronStates);
+}
+
+double TChargeBalance::BandOccupancy(double eta) const
+{
+    return m_statistics == CarrierStatistics::FermiDirac ? FermiDiracHalf(eta) : std::exp(eta);
 }
 
 void TChargeBalance::Sum(TCharges& c) const

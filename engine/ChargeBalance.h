@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/CarrierStatistics.h"
 #include "engine/CarrierTypes.h"
+
+#include <cmath>
 
 namespace mireval {
 
@@ -17,13 +20,28 @@ struct TCharges {
     double Imbalance() const;
 };
 
+// The ionised share of a donor level, with x = (Ed − EF)/kT; 0.5 is the
+// inverse of the donor degeneracy 2.
+inline Extended IonisedDonorFraction(Extended x)
+{
+    return 1.0L - 1.0L / (0.5L * std::exp(x) + 1.0L);
+}
+
+// The ionised share of an acceptor level, with x = (Ea − EF)/kT; 4 is the
+// acceptor degeneracy.
+inline Extended IonisedAcceptorFraction(Extended x)
+{
+    return 1.0L / (4.0L * std::exp(x) + 1.0L);
+}
+
 // The neutrality condition of one band state and four impurity densities:
 // every term at a trial level EF, in the precision and order the model fixes.
 // Every operation rounds monotonically, so for a fixed state the negative
 // charge never falls and the positive charge never rises as EF goes up.
 class TChargeBalance {
 public:
-    TChargeBalance(const TBandState& band, double ND, double NA, double ND2, double NA2);
+    TChargeBalance(const TBandState& band, double ND, double NA, double ND2, double NA2,
+        CarrierStatistics statistics = CarrierStatistics::Boltzmann);
 
     TCharges At(Extended EF) const; // EF in joules above Ev
 
@@ -38,9 +56,11 @@ public:
 private:
     double Holes(Extended EF) const;
     double Electrons(Extended EF) const;
+    double BandOccupancy(double eta) const; // exp(eta), or F½(eta)
     void Sum(TCharges& c) const;
 
     const TBandState& m_band;
+    CarrierStatistics m_statistics;
     Extended m_kT;
     Extended m_donors1, m_acceptors1, m_donors2, m_acceptors2; // [m^-3]
     Extended m_electronStates;                                 // Nc × Mc [m^-3]

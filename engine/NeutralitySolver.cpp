@@ -33,20 +33,22 @@ TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, TSolverRep
     point.p = end.charges.p;
     point.EF = end.EF * kJoulesToElectronvolts;
     point.Eg = static_cast<double>(band.Eg * kJoulesToElectronvolts);
+    point.steps = end.steps;
     return point;
 }
 
 } // namespace
 
-TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report)
+TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report,
+    CarrierStatistics statistics)
 {
-    return PointAt(band, PlainBisection(TChargeBalance(band, ND, NA, ND2, NA2)), report);
+    return PointAt(band, PlainBisection(TChargeBalance(band, ND, NA, ND2, NA2, statistics)), report);
 }
 
 TSweepPoint TNeutralitySolver::Solve(
     const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report)
 {
-    const TChargeBalance balance(band, ND, NA, ND2, NA2);
+    const TChargeBalance balance(band, ND, NA, ND2, NA2, m_statistics);
     std::optional<TBisectionEnd> end;
     if (m_path == BisectionPath::Replay) {
         // Start from where the last three points lead (a parabola through

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CarrierStatistics.h"
 #include "engine/CarrierTypes.h"
 
 namespace mireval {
@@ -22,8 +23,8 @@ inline constexpr Extended kNeutralityTolerance = 0.001L;
 // between calls. When `report` is given it receives how the search ended.
 //
 // This is the plain bisection: every midpoint is evaluated.
-TSweepPoint SolveNeutrality(
-    const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report = nullptr);
+TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2,
+    TSolverReport* report = nullptr, CarrierStatistics statistics = CarrierStatistics::Boltzmann);
 
 // How a sweep finds its Fermi levels. Both give the same bytes.
 enum class BisectionPath {
@@ -39,10 +40,16 @@ enum class BisectionPath {
 // two levels with known outcomes enclose the neutral point, every midpoint
 // outside them has a known outcome too, and only those inside need the
 // charges. The walk visits the same midpoints and ends on the same EF.
+//
+// With Fermi–Dirac statistics every midpoint is evaluated: the replay relies
+// on each term rounding monotonically, which holds for exp but is not
+// promised by the library's F½.
 class TNeutralitySolver {
 public:
-    explicit TNeutralitySolver(BisectionPath path = BisectionPath::Replay)
-        : m_path(path)
+    explicit TNeutralitySolver(
+        BisectionPath path = BisectionPath::Replay, CarrierStatistics statistics = CarrierStatistics::Boltzmann)
+        : m_path(statistics == CarrierStatistics::Boltzmann ? path : BisectionPath::Plain)
+        , m_statistics(statistics)
     {
     }
 
@@ -51,6 +58,7 @@ public:
 
 private:
     BisectionPath m_path;
+    CarrierStatistics m_statistics;
     Extended m_previousEF = 0, m_earlierEF = 0, m_earliestEF = 0; // the last three levels found [J]
     int m_previousCount = 0;                                      // how many of them there are
 };

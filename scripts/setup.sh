@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev      # tests and benchmarks
     qt6-base-dev qt6-qpa-plugins       # the window, and the offscreen platform of its tests
     libqcustomplot-dev                 # the charts (its Qt 6 build)
+    libgsl-dev                         # Fermi–Dirac integral, least-squares fits
     fonts-ipafont-gothic fonts-ipafont-mincho  # Japanese faces for the layout's fonts
 )
 

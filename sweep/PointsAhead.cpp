@@ -4,9 +4,10 @@
 
 namespace mireval {
 
-TPointsAhead::TPointsAhead(const TCarrierParams& params, BisectionPath path, int jobs)
+TPointsAhead::TPointsAhead(const TCarrierParams& params, BisectionPath path, CarrierStatistics statistics, int jobs)
     : m_params(params)
     , m_path(path)
+    , m_statistics(statistics)
     , m_pool(jobs)
 {
 }
@@ -38,7 +39,7 @@ void TPointsAhead::SolveBlock(double firstT, const THostParams& host)
     const std::size_t parts = static_cast<std::size_t>(m_pool.Jobs());
     const std::size_t size = (m_T.size() + parts - 1) / parts;
     m_pool.Run([&](int part) {
-        TNeutralitySolver solver(m_path);
+        TNeutralitySolver solver(m_path, m_statistics);
         const std::size_t begin = static_cast<std::size_t>(part) * size;
         for (std::size_t i = begin; i < begin + size && i < m_T.size(); ++i) {
             const TBandState band = EvaluateBandModel(m_T[i], host, p.dED, p.dEA, p.dED2, p.dEA2);

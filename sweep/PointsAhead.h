@@ -14,7 +14,7 @@ namespace mireval {
 // with (another sample chosen meanwhile) is solved again on the spot.
 class TPointsAhead {
 public:
-    TPointsAhead(const TCarrierParams& params, BisectionPath path, int jobs);
+    TPointsAhead(const TCarrierParams& params, BisectionPath path, CarrierStatistics statistics, int jobs);
 
     // The point at T with these host values; T is the loop's next temperature.
     TSweepPoint Solve(double T, const THostParams& host, TSolverReport& report);
@@ -26,6 +26,7 @@ private:
 
     TCarrierParams m_params;
     BisectionPath m_path;
+    CarrierStatistics m_statistics;
     TSolverPool m_pool;
     THostParams m_host;                // what the block was solved with
     std::vector<double> m_T;           // the block's temperatures

@@ -35,10 +35,10 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
 
     SweepEnd end = SweepEnd::Completed;
     int row = 0;
-    TNeutralitySolver solver(options.path);
+    TNeutralitySolver solver(options.path, options.statistics);
     std::optional<TPointsAhead> ahead;
     if (options.jobs > 1)
-        ahead.emplace(params, options.path, options.jobs);
+        ahead.emplace(params, options.path, options.statistics, options.jobs);
     const auto restartAt = [&](const TSweepRestart& restart) {
         row = restart.row - 1;
         params.Host = restart.host;

@@ -23,6 +23,7 @@ std::optional<TCarrierParams> ConvertSnapshot(const InputSnapshot& snapshot);
 struct TSweepOptions {
     BisectionPath path = BisectionPath::Replay;
     int jobs = 1;
+    CarrierStatistics statistics = CarrierStatistics::Boltzmann;
 };
 void ExecuteSweep(
     TSweepHost& host, const std::function<bool()>& terminationRequested, const TSweepOptions& options = {});

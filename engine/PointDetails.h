@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/CarrierTypes.h"
+
+#include <array>
+#include <optional>
+
+namespace mireval {
+
+// The impurity species, in the order of the ionised fractions.
+enum ImpuritySpecies { kDonor1, kAcceptor1, kDonor2, kAcceptor2, kSpeciesCount };
+
+// What else one solved point tells, worked out from the band state the solver
+// used and the Fermi level it found. Densities in cm^-3, energies in eV above Ev.
+struct TPointDetails {
+    double Nc = 0;        // effective density of states of the conduction band, all valleys
+    double Nv = 0;        // effective density of states of the valence band
+    double ni = 0;        // intrinsic density sqrt(Nc·Nv)·exp(−Eg/2kT)
+    double Ei = 0;        // intrinsic level Eg/2 + (kT/2)·ln(Nv/Nc)
+    double EcMinusEF = 0; // [eV]
+    double EFMinusEv = 0; // [eV]
+    // ND⁺/ND, NA⁻/NA, ND2⁺/ND2, NA2⁻/NA2; none for a density of 0.
+    std::array<std::optional<double>, kSpeciesCount> ionised;
+    int steps = 0; // bisection steps that found EF
+};
+
+// The densities are those the point was solved with [cm^-3]; `band` is the
+// state at point.T.
+TPointDetails DerivePointDetails(
+    const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2, double NA2);
+
+// The same for a point of a sweep of `params`, whose Host holds the host values
+// the point was solved with (the sample's row already applied).
+TPointDetails DerivePointDetails(const TCarrierParams& params, const TSweepPoint& point);
+
+} // namespace mireval
