@@ -66,6 +66,19 @@ TEST(ReferenceSweeps, PrintEveryNumberAsTheyAlwaysDid)
     }
 }
 
+// The default table, on stdout, and the warnings on stderr: NAME.table and
+// NAME.table-err. The table is what the window's grid shows, row for row.
+TEST(ReferenceSweeps, PrintTheDefaultTableAndWarningsAsTheyAlwaysDid)
+{
+    for (const GoldenCase& c : GoldenCases()) {
+        const CommandResult run = RunCommand(c.arguments);
+        EXPECT_EQ(run.status, kExitOk) << c.name << ": " << run.err;
+        const std::string golden = std::string(MIREVAL_GOLDEN_DIR) + "/" + c.name;
+        EXPECT_TRUE(run.out == ReadFile(golden + ".table")) << c.name;
+        EXPECT_TRUE(run.err == ReadFile(golden + ".table-err")) << c.name << ": " << run.err;
+    }
+}
+
 // How the points are found changes no byte: the plain path, one thread, three.
 TEST(ReferenceSweeps, EveryWayOfSolvingPrintsTheSameBytes)
 {
