@@ -1,0 +1,197 @@
+#include "sweep/RegimeAnalysis.h"
+
+#include "engine/NumberText.h"
+#include "engine/PhysicalConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <gsl/gsl_fit.h>
+
+namespace mireval {
+
+using namespace constants;
+
+namespace {
+
+constexpr double kHalfIonised = 0.5;
+constexpr double kFrozenShare = 0.1;    // of the net doping still free: the freeze-out range
+constexpr double kIntrinsicFactor = 10; // ni above this many times the net doping: the intrinsic range
+constexpr int kFewestFitPoints = 3;
+constexpr int kSignificantDigits = 4;
+constexpr int kErrorDigits = 2;
+
+// Where a quantity reaches `level` between two points, taking it linear in 1/T;
+// always within [T0, T1].
+double crossingTemperature(double T0, double value0, double T1, double value1, double level)
+{
+    const double share = (level - value0) / (value1 - value0);
+    const double T = 1 / (1 / T0 + share * (1 / T1 - 1 / T0));
+    return std::clamp(T, std::min(T0, T1), std::max(T0, T1));
+}
+
+// The first temperature from below at which value(sample) reaches `level`: a
+// point exactly on it, or interpolated between the two points on either side.
+// Samples without a value are passed over.
+template <typename Value>
+std::optional<double> firstCrossing(
+    const std::vector<const TRegimeSample*>& sorted, double level, bool logarithmic, Value value)
+{
+    const TRegimeSample* previous = nullptr;
+    std::optional<double> previousValue;
+    for (const TRegimeSample* sample : sorted) {
+        const std::optional<double> current = value(*sample);
+        if (!current || std::isnan(*current))
+            continue;
+        if (*current == level)
+            return sample->T;
+        if (previousValue && (*previousValue < level) != (*current < level)) {
+            if (logarithmic && *previousValue > 0 && *current > 0)
+                return crossingTemperature(
+                    previous->T, std::log(*previousValue), sample->T, std::log(*current), std::log(level));
+            return crossingTemperature(previous->T, *previousValue, sample->T, *current, level);
+        }
+        previous = sample;
+        previousValue = current;
+    }
+    return std::nullopt;
+}
+
+// The least-squares line through (1/T, y) as an activation energy; none with
+// fewer than three temperatures.
+std::optional<TArrheniusFit> fitArrhenius(const std::vector<double>& T, const std::vector<double>& y)
+{
+    int temperatures = 0;
+    for (std::size_t i = 0; i < T.size(); ++i) {
+        if (i == 0 || T[i] != T[i - 1])
+            ++temperatures;
+    }
+    if (temperatures < kFewestFitPoints)
+        return std::nullopt;
+
+    std::vector<double> x(T.size());
+    std::transform(T.begin(), T.end(), x.begin(), [](double t) { return 1 / t; });
+    double intercept = 0, slope = 0, cov00 = 0, cov01 = 0, cov11 = 0, sumsq = 0;
+    gsl_fit_linear(x.data(), 1, y.data(), 1, x.size(), &intercept, &slope, &cov00, &cov01, &cov11, &sumsq);
+    if (!std::isfinite(slope) || !std::isfinite(cov11))
+        return std::nullopt;
+
+    TArrheniusFit fit;
+    fit.energy = -kBoltzmann * slope / kElementaryCharge;
+    fit.standardError = kBoltzmann * std::sqrt(cov11) / kElementaryCharge;
+    fit.TLow = T.front();
+    fit.THigh = T.back();
+    fit.points = static_cast<int>(T.size());
+    return fit;
+}
+
+// The fit over the samples `inRange` picks, of ln(carriers · T^power).
+template <typename InRange>
+std::optional<TArrheniusFit> fitOver(
+    const std::vector<const TRegimeSample*>& sorted, bool pType, double power, InRange inRange)
+{
+    std::vector<double> T, y;
+    for (const TRegimeSample* sample : sorted) {
+        const double carriers = pType ? sample->p : sample->n;
+        if (!(carriers >= kResolvedCarriers) || !std::isfinite(carriers) || !inRange(*sample, carriers))
+            continue;
+        T.push_back(sample->T);
+        y.push_back(std::log(carriers) + power * std::log(sample->T));
+    }
+    return fitArrhenius(T, y);
+}
+
+} // namespace
+
+TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const TCarrierParams& params)
+{
+    // Sums first, so that equal totals of donors and acceptors cancel exactly.
+    const double net = (params.ND + params.ND2) - (params.NA + params.NA2);
+    const double netDoping = std::fabs(net);
+
+    TRegimeAnalysis analysis;
+    analysis.doped = net != 0 && !std::isnan(net);
+    analysis.pType = net < 0;
+
+    std::vector<const TRegimeSample*> sorted;
+    for (const TRegimeSample& sample : samples) {
+        if (sample.T > 0 && std::isfinite(sample.T))
+            sorted.push_back(&sample);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->T < b->T; });
+    if (sorted.empty())
+        return analysis;
+
+    if (!analysis.doped) {
+        analysis.intrinsicThroughout = true;
+        analysis.intrinsicFit = fitOver(sorted, false, -1.5, [](const TRegimeSample&, double) { return true; });
+        return analysis;
+    }
+
+    const ImpuritySpecies majority = analysis.pType ? (params.NA >= params.NA2 ? kAcceptor1 : kAcceptor2)
+                                                    : (params.ND >= params.ND2 ? kDonor1 : kDonor2);
+    analysis.freezeOutT = firstCrossing(sorted, kHalfIonised, false,
+        [majority](const TRegimeSample& sample) { return sample.details.ionised[majority]; });
+
+    analysis.intrinsicThroughout = std::all_of(sorted.begin(), sorted.end(),
+        [netDoping](const TRegimeSample* sample) { return sample->details.ni > netDoping; });
+    if (!analysis.intrinsicThroughout)
+        analysis.intrinsicOnsetT = firstCrossing(sorted, netDoping, true,
+            [](const TRegimeSample& sample) -> std::optional<double> { return sample.details.ni; });
+
+    analysis.freezeOutFit = fitOver(sorted, analysis.pType, 0,
+        [netDoping](const TRegimeSample&, double carriers) { return carriers < kFrozenShare * netDoping; });
+    analysis.intrinsicFit = fitOver(sorted, analysis.pType, -1.5,
+        [netDoping](const TRegimeSample& sample, double) { return sample.details.ni > kIntrinsicFactor * netDoping; });
+    return analysis;
+}
+
+namespace {
+
+std::string number(double value, int digits = kSignificantDigits)
+{
+    return GeneralText(value, digits, '.');
+}
+
+std::string kelvin(double T)
+{
+    return number(T) + " K";
+}
+
+std::string fitText(const std::optional<TArrheniusFit>& fit)
+{
+    if (!fit)
+        return "到達せず (領域内の点が3点未満)";
+    return number(fit->energy) + " eV ± " + number(fit->standardError, kErrorDigits) + " eV (" + kelvin(fit->TLow)
+        + " 〜 " + kelvin(fit->THigh) + ", " + std::to_string(fit->points) + " 点)";
+}
+
+} // namespace
+
+std::string RegimeSummaryText(const TRegimeAnalysis& analysis)
+{
+    const std::string notReached = "到達せず";
+    const std::string undoped = "ドーピングなし";
+    const std::string carrier = analysis.pType ? "p" : "n";
+
+    std::string freezeOut = analysis.freezeOutT ? kelvin(*analysis.freezeOutT) : notReached;
+    std::string onset = analysis.intrinsicOnsetT ? kelvin(*analysis.intrinsicOnsetT) : notReached;
+    if (analysis.intrinsicThroughout)
+        onset = "掃引の全域で真性";
+    std::string saturation = analysis.freezeOutT && analysis.intrinsicOnsetT
+        ? kelvin(*analysis.freezeOutT) + " 〜 " + kelvin(*analysis.intrinsicOnsetT)
+        : "求まらず (凍結温度と真性領域の始まりの両方が必要)";
+    std::string freezeOutFit = fitText(analysis.freezeOutFit);
+    if (!analysis.doped)
+        freezeOut = saturation = freezeOutFit = undoped;
+
+    std::string text = "領域解析\n";
+    text += "凍結温度 (多数不純物の50 %がイオン化): " + freezeOut + '\n';
+    text += "真性領域の始まり (ni = |ND+ND2−NA−NA2|): " + onset + '\n';
+    text += "飽和領域: " + saturation + '\n';
+    text += "活性化エネルギー (凍結領域, ln " + carrier + " 対 1/T): " + freezeOutFit + '\n';
+    text += "活性化エネルギー (真性領域, ln(" + carrier + "·T^-3/2) 対 1/T): " + fitText(analysis.intrinsicFit) + '\n';
+    return text;
+}
+
+} // namespace mireval

@@ -1,0 +1,148 @@
+// The quantities derived from a solved point must fit the point itself: the
+// carriers it holds, the neutrality it was solved for and the band it used.
+#include "engine/PointDetails.h"
+
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/NeutralitySolver.h"
+#include "engine/PhysicalConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace mireval {
+namespace {
+
+double RelativeDifference(double a, double b)
+{
+    return std::fabs(a - b) / std::max(std::fabs(a), std::fabs(b));
+}
+
+double ThermalEnergy(double T) // kT [eV]
+{
+    return constants::kBoltzmann * T / constants::kElementaryCharge;
+}
+
+TBandState BandOf(const TCarrierParams& params, double T)
+{
+    return EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
+}
+
+struct Sample {
+    const char* name;
+    TCarrierParams params;
+};
+
+TCarrierParams Doped(int hostRow, double ND, double dED, double NA, double dEA, double ND2 = 0, double dED2 = 0,
+    double NA2 = 0, double dEA2 = 0)
+{
+    TCarrierParams params;
+    params.Host = HostTable[static_cast<std::size_t>(hostRow)];
+    params.ND = ND;
+    params.dED = dED;
+    params.NA = NA;
+    params.dEA = dEA;
+    params.ND2 = ND2;
+    params.dED2 = dED2;
+    params.NA2 = NA2;
+    params.dEA2 = dEA2;
+    return params;
+}
+
+// Every species at its own level, so a fraction taken at the wrong level shows.
+const Sample kSamples[] = {
+    { "Si, P donors", Doped(0, 1e16, 45, 0, 0) },
+    { "Si, B acceptors", Doped(0, 0, 0, 1e17, 45) },
+    { "Si, P compensated by Al", Doped(0, 1e16, 45, 4e15, 67) },
+    { "Si, P and As with Ga and In", Doped(0, 1e16, 45, 2e15, 72, 5e15, 54, 1e15, 160) },
+    { "Si, a trace of a second donor", Doped(0, 1e16, 45, 0, 0, 1e-20, 54) },
+    { "Ge, Sb compensated by Ga", Doped(1, 1e15, 9.6, 2e14, 11) },
+};
+
+// From freeze-out through the extrinsic range to intrinsic conduction.
+constexpr double kTemperatures[] = { 20, 40, 77, 150, 300, 500, 800, 1000 };
+
+TEST(PointDetails, IonisedFractionsBalanceTheFreeCarriers)
+{
+    for (const CarrierStatistics statistics : { CarrierStatistics::Boltzmann, CarrierStatistics::FermiDirac }) {
+        for (const Sample& sample : kSamples) {
+            const TCarrierParams& d = sample.params;
+            for (const double T : kTemperatures) {
+                const TSweepPoint point = SolveNeutrality(BandOf(d, T), d.ND, d.NA, d.ND2, d.NA2, nullptr, statistics);
+                const TPointDetails details = DerivePointDetails(d, point);
+                const double densities[kSpeciesCount] = { d.ND, d.NA, d.ND2, d.NA2 };
+                double charged[kSpeciesCount] = {};
+                for (int i = 0; i < kSpeciesCount; ++i) {
+                    const auto& fraction = details.ionised[static_cast<std::size_t>(i)];
+                    ASSERT_EQ(fraction.has_value(), densities[i] != 0) << sample.name << ", species " << i;
+                    if (fraction) {
+                        EXPECT_GE(*fraction, 0) << sample.name << ", species " << i << ", T " << T;
+                        EXPECT_LE(*fraction, 1) << sample.name << ", species " << i << ", T " << T;
+                        charged[i] = densities[i] * *fraction;
+                    }
+                }
+                const double negative = point.n * 1e-6 + charged[kAcceptor1] + charged[kAcceptor2];
+                const double positive = point.p * 1e-6 + charged[kDonor1] + charged[kDonor2];
+                EXPECT_LE(std::fabs(negative - positive), 1e-9 * std::max(negative, positive))
+                    << sample.name << ", T " << T << (statistics == CarrierStatistics::FermiDirac ? ", FD" : "");
+            }
+        }
+    }
+}
+
+TEST(PointDetails, BandQuantitiesGiveTheCarriersOfThePoint)
+{
+    for (const Sample& sample : kSamples) {
+        const TCarrierParams& d = sample.params;
+        for (const double T : kTemperatures) {
+            const TSweepPoint point = SolveNeutrality(BandOf(d, T), d.ND, d.NA, d.ND2, d.NA2);
+            const TPointDetails details = DerivePointDetails(d, point);
+            const double kT = ThermalEnergy(T);
+            // Nc counts every conduction valley: n = Nc·exp(−(Ec − EF)/kT), p = Nv·exp(−(EF − Ev)/kT).
+            EXPECT_LE(RelativeDifference(point.n * 1e-6, details.Nc * std::exp(-details.EcMinusEF / kT)), 1e-9)
+                << sample.name << ", T " << T;
+            EXPECT_LE(RelativeDifference(point.p * 1e-6, details.Nv * std::exp(-details.EFMinusEv / kT)), 1e-9)
+                << sample.name << ", T " << T;
+            EXPECT_NEAR(details.EcMinusEF + details.EFMinusEv, point.Eg, 1e-14) << sample.name << ", T " << T;
+            EXPECT_NEAR(details.EFMinusEv, static_cast<double>(point.EF), 1e-15) << sample.name << ", T " << T;
+        }
+    }
+}
+
+// From 300 K up the intrinsic density of undoped silicon (6e9 cm^-3 and more)
+// is so far above the solver's absolute tolerance of 0.001 cm^-3 that n and p
+// agree to 1e-13. Colder the tolerance tells: at 200 K (ni = 3e4 cm^-3) n and
+// p agree only to 1e-8, at 150 K (0.2 cm^-3) to 4e-4, and by 100 K (2e-11
+// cm^-3) the first midpoint already balances and EF stays at mid-gap, not Ei.
+TEST(PointDetails, UndopedSiliconIsIntrinsic)
+{
+    const TCarrierParams undoped = Doped(0, 0, 0, 0, 0);
+    for (double T = 300; T <= 1000; T += 50) {
+        const TSweepPoint point = SolveNeutrality(BandOf(undoped, T), 0, 0, 0, 0);
+        const TPointDetails details = DerivePointDetails(undoped, point);
+        EXPECT_LE(RelativeDifference(point.n * 1e-6, details.ni), 1e-12) << "T " << T;
+        EXPECT_LE(RelativeDifference(point.p * 1e-6, details.ni), 1e-12) << "T " << T;
+        EXPECT_NEAR(details.Ei, static_cast<double>(point.EF), 1e-12 * ThermalEnergy(T)) << "T " << T;
+        for (const auto& fraction : details.ionised)
+            EXPECT_FALSE(fraction.has_value()) << "T " << T;
+    }
+}
+
+TEST(PointDetails, StepsAreThoseOfTheSolver)
+{
+    const TCarrierParams& d = kSamples[3].params;
+    TNeutralitySolver sweep; // the replay path, which skips most evaluations
+    for (double T = 40; T <= 600; T += 20) {
+        const TBandState band = BandOf(d, T);
+        TSolverReport plainReport, sweepReport;
+        const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport);
+        const TSweepPoint swept = sweep.Solve(band, d.ND, d.NA, d.ND2, d.NA2, &sweepReport);
+        EXPECT_EQ(DerivePointDetails(d, plain).steps, plainReport.steps) << "T " << T;
+        EXPECT_EQ(DerivePointDetails(d, swept).steps, sweepReport.steps) << "T " << T;
+        EXPECT_EQ(swept.steps, plain.steps) << "T " << T;
+    }
+}
+
+} // namespace
+} // namespace mireval

@@ -1,0 +1,368 @@
+#include "sweep/RegimeAnalysis.h"
+
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/NeutralitySolver.h"
+#include "engine/PhysicalConstants.h"
+
+#include <charconv>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mireval {
+namespace {
+
+constexpr int kSilicon = 0, kGermanium = 1;
+constexpr int kPhosphorus = 2, kBoron = 0;
+constexpr double kBoltzmannEV = constants::kBoltzmann / constants::kElementaryCharge; // [eV/K]
+
+double Level(std::optional<std::string_view> text)
+{
+    double level = 0;
+    std::from_chars(text->data(), text->data() + text->size(), level);
+    return level;
+}
+
+struct Doping {
+    double ND = 0, dED = 0, NA = 0, dEA = 0, ND2 = 0, dED2 = 0, NA2 = 0, dEA2 = 0;
+};
+
+TCarrierParams Params(int hostRow, const Doping& d)
+{
+    TCarrierParams params;
+    params.ND = d.ND;
+    params.dED = d.dED;
+    params.NA = d.NA;
+    params.dEA = d.dEA;
+    params.ND2 = d.ND2;
+    params.dED2 = d.dED2;
+    params.NA2 = d.NA2;
+    params.dEA2 = d.dEA2;
+    ApplyHostRow(hostRow, params.Host);
+    return params;
+}
+
+// The points the engine gives at T = from, from + step, … up to `to`, in that
+// order (a negative step runs from `from` down to `to`).
+std::vector<TRegimeSample> Sweep(const TCarrierParams& params, double from, double to, double step)
+{
+    std::vector<TRegimeSample> samples;
+    for (int i = 0;; ++i) {
+        const double T = from + i * step;
+        if (step > 0 ? T > to + 1e-9 : T < to - 1e-9)
+            break;
+        const TBandState band = EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
+        const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2);
+        samples.push_back({ T, point.n * 1e-6, point.p * 1e-6,
+            DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2) });
+    }
+    return samples;
+}
+
+TPointDetails DetailsAt(const TCarrierParams& params, double T)
+{
+    const TBandState band = EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
+    const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2);
+    return DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2);
+}
+
+// (Eg − T·dEg/dT)/2 of the Varshni gap [eV]: half the slope of ln ni·T^−3/2 against 1/T.
+double HalfGapSlope(const THostParams& host, double T)
+{
+    const double alpha = host.Alpha * 1e-4;
+    return (host.Eg0 + alpha * T * T * host.Beta / ((T + host.Beta) * (T + host.Beta))) / 2;
+}
+
+// Uncompensated, the free electrons go as exp(−ΔED/2kT); once n is well below
+// the acceptors that take the rest, as exp(−ΔED/kT).
+TEST(AnalyseRegimes, FreezeOutSlopeFollowsTheCompensation)
+{
+    const double dED = Level(DonorLevelText(kSilicon, kPhosphorus));
+    const double dEA = Level(AcceptorLevelText(kSilicon, kBoron));
+    struct Case {
+        const char* name;
+        double NA, from, to, step;
+        double share; // of ΔED the slope gives
+    };
+    const Case cases[] = {
+        { "Si:P 1e15, uncompensated, 2 K to 600 K", 0, 2, 600, 0.5, 0.5 },
+        { "Si:P 1e15 with B 1e14, deep freeze-out", 1e14, 5, 30, 0.25, 1 },
+    };
+    for (const Case& c : cases) {
+        const TCarrierParams params = Params(kSilicon, { .ND = 1e15, .dED = dED, .NA = c.NA, .dEA = dEA });
+        const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, c.from, c.to, c.step), params);
+        ASSERT_TRUE(analysis.freezeOutFit) << c.name;
+        const double expected = c.share * dED * 1e-3;
+        EXPECT_NEAR(analysis.freezeOutFit->energy, expected, 0.1 * expected) << c.name;
+        EXPECT_GT(analysis.freezeOutFit->standardError, 0) << c.name;
+        EXPECT_LT(analysis.freezeOutFit->standardError, 0.01 * expected) << c.name;
+    }
+}
+
+// The freeze-out points are those whose electrons are fewer than a tenth of
+// the net doping, and no fewer than the solver resolves.
+TEST(AnalyseRegimes, FreezeOutFitTakesThePointsOfItsRange)
+{
+    const TCarrierParams params = Params(kSilicon, { .ND = 1e15, .dED = 45 });
+    const std::vector<TRegimeSample> samples = Sweep(params, 2, 60, 1);
+    const TRegimeAnalysis analysis = AnalyseRegimes(samples, params);
+    ASSERT_TRUE(analysis.freezeOutFit);
+
+    int inRange = 0;
+    double TLow = 0, THigh = 0;
+    for (const TRegimeSample& sample : samples) {
+        if (sample.n >= kResolvedCarriers && sample.n < 0.1 * params.ND) {
+            TLow = inRange++ == 0 ? sample.T : TLow;
+            THigh = sample.T;
+        }
+    }
+    EXPECT_EQ(analysis.freezeOutFit->points, inRange);
+    EXPECT_EQ(analysis.freezeOutFit->TLow, TLow);
+    EXPECT_EQ(analysis.freezeOutFit->THigh, THigh);
+    EXPECT_GT(TLow, 2) << "the points below a carrier a cm^3 are left out";
+
+    // Below 7 K the solver stops with every charge under its tolerance, and at
+    // 7 K there is less than a carrier a cm^3: none of them may bend the line.
+    const TRegimeAnalysis fromEightKelvin = AnalyseRegimes(Sweep(params, 8, 60, 1), params);
+    EXPECT_EQ(analysis.freezeOutFit, fromEightKelvin.freezeOutFit);
+}
+
+TEST(AnalyseRegimes, AFitNeedsThreePoints)
+{
+    const TCarrierParams params = Params(kSilicon, { .ND = 1e15, .dED = 45 });
+    // Below 10 % ionised at 35, 40 and 45 K, not at 50 K.
+    const TRegimeAnalysis three = AnalyseRegimes(Sweep(params, 35, 60, 5), params);
+    ASSERT_TRUE(three.freezeOutFit);
+    EXPECT_EQ(three.freezeOutFit->points, 3);
+    EXPECT_EQ(AnalyseRegimes(Sweep(params, 40, 60, 5), params).freezeOutFit, std::nullopt);
+}
+
+TEST(AnalyseRegimes, IntrinsicSlopeIsHalfTheGapExtrapolatedToZeroKelvin)
+{
+    struct Case {
+        const char* name;
+        int host;
+        double ND, from, to, step;
+    };
+    const Case cases[] = {
+        { "Si:P 1e13", kSilicon, 1e13, 100, 1000, 2 },
+        { "Ge:P 1e13", kGermanium, 1e13, 50, 600, 1 },
+        { "undoped Si", kSilicon, 0, 300, 800, 5 },
+    };
+    for (const Case& c : cases) {
+        const TCarrierParams params = Params(c.host, { .ND = c.ND, .dED = 45 });
+        const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, c.from, c.to, c.step), params);
+        ASSERT_TRUE(analysis.intrinsicFit) << c.name;
+        const TArrheniusFit& fit = *analysis.intrinsicFit;
+        const double expected = HalfGapSlope(params.Host, (fit.TLow + fit.THigh) / 2);
+        EXPECT_NEAR(fit.energy, expected, 0.02 * expected) << c.name;
+        EXPECT_EQ(fit.THigh, c.to) << c.name;
+    }
+}
+
+// A table of n- and p-type samples: the majority dopant's 50 % point and the
+// intrinsic onset, each checked by solving again at the temperature found, and
+// the freeze-out slope of one dopant level.
+TEST(AnalyseRegimes, CrossingsHoldWhenSolvedAgain)
+{
+    struct Case {
+        const char* name;
+        int host;
+        Doping doping;
+        bool pType;
+        ImpuritySpecies majority;
+        double share; // of ΔE + 3/2·kT the freeze-out slope gives; 0: no single level to expect
+    };
+    const Case cases[] = {
+        { "Si:P 1e15", kSilicon, { .ND = 1e15, .dED = 45 }, false, kDonor1, 0.5 },
+        { "Si:B 1e15", kSilicon, { .NA = 1e15, .dEA = 45 }, true, kAcceptor1, 0.5 },
+        { "Ge:P 1e14", kGermanium, { .ND = 1e14, .dED = 12 }, false, kDonor1, 0.5 },
+        { "Ge:B 1e14", kGermanium, { .NA = 1e14, .dEA = 10 }, true, kAcceptor1, 0.5 },
+        { "Si, donor 2 the denser", kSilicon, { .ND = 1e13, .dED = 39, .ND2 = 1e15, .dED2 = 69 }, false, kDonor2, 0 },
+        { "Si, acceptor 2 the denser", kSilicon, { .NA = 1e13, .dEA = 45, .NA2 = 1e15, .dEA2 = 67 }, true, kAcceptor2,
+            0 },
+        { "Si:P 1e15 with B 3e14", kSilicon, { .ND = 1e15, .dED = 45, .NA = 3e14, .dEA = 45 }, false, kDonor1, 1 },
+    };
+    for (const Case& c : cases) {
+        const TCarrierParams params = Params(c.host, c.doping);
+        const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, 5, 900, 1), params);
+        EXPECT_TRUE(analysis.doped) << c.name;
+        EXPECT_EQ(analysis.pType, c.pType) << c.name;
+        EXPECT_FALSE(analysis.intrinsicThroughout) << c.name;
+
+        ASSERT_TRUE(analysis.freezeOutT) << c.name;
+        const TPointDetails atFreezeOut = DetailsAt(params, *analysis.freezeOutT);
+        EXPECT_NEAR(*atFreezeOut.ionised[c.majority], 0.5, 1e-3) << c.name << " at " << *analysis.freezeOutT << " K";
+
+        ASSERT_TRUE(analysis.intrinsicOnsetT) << c.name;
+        const double net = std::fabs(params.ND + params.ND2 - params.NA - params.NA2);
+        EXPECT_NEAR(DetailsAt(params, *analysis.intrinsicOnsetT).ni / net, 1, 1e-3)
+            << c.name << " at " << *analysis.intrinsicOnsetT << " K";
+        EXPECT_LT(*analysis.freezeOutT, *analysis.intrinsicOnsetT) << c.name;
+
+        ASSERT_TRUE(analysis.freezeOutFit) << c.name;
+        ASSERT_TRUE(analysis.intrinsicFit) << c.name;
+        if (c.share != 0) {
+            // n goes as (Nc)^share·exp(−share·ΔE/kT) and Nc as T^3/2.
+            const double level = 1e-3 * (c.pType ? c.doping.dEA : c.doping.dED);
+            const TArrheniusFit& fit = *analysis.freezeOutFit;
+            const double expected = c.share * (level + 1.5 * kBoltzmannEV * (fit.TLow + fit.THigh) / 2);
+            EXPECT_NEAR(fit.energy, expected, 0.05 * expected) << c.name;
+        }
+    }
+}
+
+// ln ni is close to a line in 1/T, so even 50 K apart the points place the
+// onset well; ni itself triples between them.
+TEST(AnalyseRegimes, IntrinsicOnsetBetweenCoarsePoints)
+{
+    const TCarrierParams params = Params(kSilicon, { .ND = 1e15, .dED = 45 });
+    const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, 100, 1000, 50), params);
+    ASSERT_TRUE(analysis.intrinsicOnsetT);
+    EXPECT_NEAR(DetailsAt(params, *analysis.intrinsicOnsetT).ni / params.ND, 1, 0.02);
+}
+
+TEST(AnalyseRegimes, FallingSweepsReadAsRisingOnes)
+{
+    const Doping cases[] = {
+        { .ND = 1e15, .dED = 45 },
+        { .NA = 1e15, .dEA = 45, .ND2 = 1e14, .dED2 = 39 },
+        {},
+    };
+    for (const Doping& doping : cases) {
+        const TCarrierParams params = Params(kSilicon, doping);
+        const TRegimeAnalysis rising = AnalyseRegimes(Sweep(params, 4, 900, 2), params);
+        const TRegimeAnalysis falling = AnalyseRegimes(Sweep(params, 900, 4, -2), params);
+        EXPECT_EQ(rising, falling) << "ND " << doping.ND << ", NA " << doping.NA;
+        EXPECT_EQ(RegimeSummaryText(rising), RegimeSummaryText(falling));
+    }
+}
+
+TEST(AnalyseRegimes, ASweepInsideSaturationReachesNothing)
+{
+    const TCarrierParams params = Params(kSilicon, { .ND = 1e16, .dED = 45 });
+    const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, 150, 300, 1), params);
+    EXPECT_TRUE(analysis.doped);
+    EXPECT_EQ(analysis.freezeOutT, std::nullopt);
+    EXPECT_EQ(analysis.intrinsicOnsetT, std::nullopt);
+    EXPECT_FALSE(analysis.intrinsicThroughout);
+    EXPECT_EQ(analysis.freezeOutFit, std::nullopt);
+    EXPECT_EQ(analysis.intrinsicFit, std::nullopt);
+    const std::string text = RegimeSummaryText(analysis);
+    EXPECT_NE(text.find("凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"), std::string::npos) << text;
+}
+
+// Without a net doping there is nothing to freeze out and ni exceeds 0 everywhere.
+TEST(AnalyseRegimes, NoNetDopingIsIntrinsicThroughout)
+{
+    const Doping cases[] = {
+        {},
+        { .ND = 1e15, .dED = 45, .NA = 1e15, .dEA = 45 },
+        { .ND = 4e14, .dED = 45, .NA = 3e14, .dEA = 45, .ND2 = 2e14, .dED2 = 39, .NA2 = 3e14, .dEA2 = 67 },
+    };
+    for (const Doping& doping : cases) {
+        const TCarrierParams params = Params(kSilicon, doping);
+        const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, 300, 700, 5), params);
+        EXPECT_FALSE(analysis.doped);
+        EXPECT_TRUE(analysis.intrinsicThroughout);
+        EXPECT_EQ(analysis.freezeOutT, std::nullopt);
+        EXPECT_EQ(analysis.intrinsicOnsetT, std::nullopt);
+        EXPECT_EQ(analysis.freezeOutFit, std::nullopt);
+        ASSERT_TRUE(analysis.intrinsicFit);
+        EXPECT_EQ(analysis.intrinsicFit->points, 81);
+    }
+}
+
+TEST(AnalyseRegimes, AWeakDopingInAHotSweepIsIntrinsicThroughout)
+{
+    const TCarrierParams params = Params(kGermanium, { .ND = 1e10, .dED = 12 });
+    const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, 300, 400, 10), params);
+    EXPECT_TRUE(analysis.doped);
+    EXPECT_TRUE(analysis.intrinsicThroughout);
+    EXPECT_EQ(analysis.intrinsicOnsetT, std::nullopt);
+    EXPECT_EQ(analysis.freezeOutT, std::nullopt);
+    ASSERT_TRUE(analysis.intrinsicFit);
+    EXPECT_EQ(analysis.intrinsicFit->points, 11);
+}
+
+TEST(AnalyseRegimes, NoSamplesNothingFound)
+{
+    const TRegimeAnalysis analysis = AnalyseRegimes({}, Params(kSilicon, { .ND = 1e15, .dED = 45 }));
+    TRegimeAnalysis expected;
+    expected.doped = true;
+    EXPECT_EQ(analysis, expected);
+}
+
+TEST(RegimeSummaryText, ListsOneRegimeALine)
+{
+    const TArrheniusFit freezeOut {
+        .energy = 0.0226349, .standardError = 0.000123, .TLow = 8, .THigh = 46, .points = 39
+    };
+    const TArrheniusFit intrinsic {
+        .energy = 0.612149, .standardError = 0.00042, .TLow = 512.5, .THigh = 1000, .points = 244
+    };
+    const std::optional<double> kNone;
+    const std::optional<TArrheniusFit> kNoFit;
+    struct Case {
+        const char* name;
+        // doped, pType, freezeOutT, intrinsicOnsetT, intrinsicThroughout, freezeOutFit, intrinsicFit
+        TRegimeAnalysis analysis;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "every regime", { true, false, 28.3149, 512.36, false, freezeOut, intrinsic },
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 28.31 K\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 512.4 K\n"
+            "飽和領域: 28.31 K 〜 512.4 K\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): 0.02263 eV ± 0.00012 eV (8 K 〜 46 K, 39 点)\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
+            "点)\n" },
+        { "p-type, nothing reached", { true, true, kNone, kNone, false, kNoFit, kNoFit },
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
+            "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
+            "活性化エネルギー (凍結領域, ln p 対 1/T): 到達せず (領域内の点が3点未満)\n"
+            "活性化エネルギー (真性領域, ln(p·T^-3/2) 対 1/T): 到達せず (領域内の点が3点未満)\n" },
+        { "freeze-out only", { true, false, 61.02, kNone, false, freezeOut, kNoFit },
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 61.02 K\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
+            "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): 0.02263 eV ± 0.00012 eV (8 K 〜 46 K, 39 点)\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず (領域内の点が3点未満)\n" },
+        { "doped, hot", { true, false, kNone, kNone, true, kNoFit, intrinsic },
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 掃引の全域で真性\n"
+            "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず (領域内の点が3点未満)\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
+            "点)\n" },
+        { "undoped", { false, false, kNone, kNone, true, kNoFit, intrinsic },
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): ドーピングなし\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 掃引の全域で真性\n"
+            "飽和領域: ドーピングなし\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): ドーピングなし\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
+            "点)\n" },
+        { "large and small numbers", { true, false, 12345.6, 0.00004567, false, kNoFit, kNoFit },
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 1.235E4 K\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 4.567E-5 K\n"
+            "飽和領域: 1.235E4 K 〜 4.567E-5 K\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず (領域内の点が3点未満)\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず (領域内の点が3点未満)\n" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RegimeSummaryText(c.analysis), c.text) << c.name;
+}
+
+} // namespace
+} // namespace mireval
