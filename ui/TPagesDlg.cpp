@@ -26,6 +26,13 @@ const QStringList kUsageLines {
     QStringLiteral("注意"),
     QStringLiteral("　開くボタンを使う時はRadioGroupのドナー,アクセプタ×2を選ん"),
     QStringLiteral("　でください。"),
+    // Added after the lines above: the optional statistics.
+    QString(),
+    QStringLiteral("統計"),
+    QStringLiteral("　オプションの「フェルミ・ディラック統計」を選ぶと、自由キャリ"),
+    QStringLiteral("　アをフェルミ・ディラック統計で計算します（高濃度ドープ向け）。"),
+    QStringLiteral("　この選択はファイルに保存されません。開いた後も選び直して"),
+    QStringLiteral("　ください。"),
 };
 
 TPagesDlg::TPagesDlg(QWidget* parent)
@@ -49,8 +56,9 @@ TPagesDlg::TPagesDlg(QWidget* parent)
     Memo1->setGeometry(0, 0, 328, 223);
     Memo1->setPlainText(kUsageLines.join(QLatin1Char('\n')));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll bar when the text is longer than the box, so that every line can be read.
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setTabChangesFocus(true);
 
     // The OK button comes first in the Tab order, so it has the focus on opening.

@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 using namespace mireval;
@@ -34,13 +36,17 @@ private slots:
         QCOMPARE(box.ProgramIcon->pixmap().size(), QSize(48, 51));
     }
 
-    void usageTextIsTheSeventeenLines()
+    void usageTextIsTheSeventeenLinesThenTheStatisticsNote()
     {
         TPagesDlg dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("使い方"));
         QCOMPARE(dialog.size(), QSize(328, 254));
         const QStringList lines = dialog.Memo1->toPlainText().split('\n');
-        QCOMPARE(lines.size(), 17);
+        QCOMPARE(lines.size(), 23);
+        QCOMPARE(lines[16], QStringLiteral("　でください。"));
+        QCOMPARE(lines[17], QString());
+        QCOMPARE(lines[18], QStringLiteral("統計"));
+        QVERIFY(lines.mid(19).join(QString()).contains(QStringLiteral("ファイルに保存されません")));
         QCOMPARE(lines[0], QString(6, QChar(0x3000)) + QStringLiteral("使い方"));
         QVERIFY(lines[2].startsWith(QString(2, QChar(0x3000))));
         QVERIFY(lines[6].startsWith(QStringLiteral("４；")));
@@ -49,6 +55,17 @@ private slots:
         QCOMPARE(lines[7], QString());
         QCOMPARE(dialog.Memo1->geometry(), QRect(0, 0, 328, 223));
         QCOMPARE(dialog.OKBtn->geometry(), QRect(133, 2, 69, 23));
+
+        // The text is longer than the box: a scroll bar reaches its last line.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QScrollBar* bar = dialog.Memo1->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        bar->setValue(bar->maximum());
+        QTextCursor end(dialog.Memo1->document());
+        end.movePosition(QTextCursor::End);
+        const QRect place = dialog.Memo1->cursorRect(end);
+        QVERIFY2(place.top() >= 0 && place.bottom() <= dialog.Memo1->viewport()->height(), "the last line is cut off");
     }
 
     void dialogsIgnoreEscapeAndOpenCentredWithOkFocused()
