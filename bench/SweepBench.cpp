@@ -4,6 +4,8 @@
 // BM_CommandLineSweep (one thread) run the same 99,001 temperatures (Si,
 // ND = 1e16 cm^-3, dED = 45 meV, 10 K to 1000 K by 0.01 K); the last two
 // differ by what the terminal output, formatting and host calls add.
+// BM_CommandLineCsv runs that sweep as CSV with the default columns, with
+// every column, with Fermi–Dirac statistics, and with the regime summary.
 #include "cli/SweepCommand.h"
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
@@ -94,6 +96,36 @@ void BM_CommandLineSweep(benchmark::State& state)
     std::fclose(devNull);
 }
 BENCHMARK(BM_CommandLineSweep)->Unit(benchmark::kMillisecond);
+
+// Every column works out each point's details again from the band model;
+// Fermi–Dirac statistics evaluate every midpoint, with F½ in place of exp;
+// the summary keeps every point with its details and fits them at the end.
+void BM_CommandLineCsv(benchmark::State& state, const std::vector<std::string>& options)
+{
+    std::FILE* devNull = std::fopen("/dev/null", "w");
+    const std::atomic<bool> interrupted { false };
+    std::vector<std::string> arguments { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "10", "--TEnd",
+        "1000", "--TStep", "0.01", "--jobs", "1", "--format", "csv" };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    for (auto _ : state) {
+        if (RunSweepCommand(arguments, devNull, devNull, interrupted) != kExitOk)
+            state.SkipWithError("mireval-sweep failed");
+    }
+    std::fclose(devNull);
+}
+// The sweep runs on its worker thread: the CPU column counts the whole process.
+BENCHMARK_CAPTURE(BM_CommandLineCsv, default_columns, std::vector<std::string> {})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_CommandLineCsv, columns_all, std::vector<std::string> { "--columns", "all" })
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_CommandLineCsv, statistics_fd, std::vector<std::string> { "--statistics", "fd" })
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_CommandLineCsv, summary, std::vector<std::string> { "--summary" })
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -118,6 +118,60 @@ struct ScannedArguments {
     bool version = false;
 };
 
+// "T, n, p, …, steps, all": every name --columns takes, for its messages.
+std::string columnKeys()
+{
+    std::string keys;
+    for (const CsvColumnInfo& info : kCsvColumns)
+        keys += std::string(info.key) + ", ";
+    return keys + "all";
+}
+
+// "  T      T_K      温度 [K]": one line a column, from the table the CSV uses.
+std::string columnHelp()
+{
+    std::string text;
+    for (const CsvColumnInfo& info : kCsvColumns) {
+        std::string line = "  " + std::string(info.key);
+        line.resize(9, ' ');
+        line += info.title;
+        line.resize(18, ' ');
+        text += line + std::string(info.meaning) + "\n";
+    }
+    return text;
+}
+
+// The value of --columns: keys separated by commas, each once, or "all" alone.
+std::string applyColumns(const std::string& list, SweepRequest& request)
+{
+    if (list.empty())
+        return "--columns: 列の名前がありません";
+    if (list == "all") {
+        request.columns = AllCsvColumns();
+        return {};
+    }
+    std::vector<CsvColumn> columns;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string key = list.substr(start, comma - start); // to the end when there is no comma
+        const auto column = CsvColumnByKey(key);
+        if (!column && key.empty())
+            return "--columns: " + inQuotes(list) + " に空の列の名前があります";
+        if (!column && key == "all")
+            return "--columns: 'all' はほかの列の名前と一緒には使えません";
+        if (!column)
+            return "--columns: " + inQuotes(key) + " は列の名前ではありません (" + columnKeys() + ")";
+        if (std::find(columns.begin(), columns.end(), *column) != columns.end())
+            return "--columns: " + inQuotes(key) + " の列が2回指定されています";
+        columns.push_back(*column);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    request.columns = std::move(columns);
+    return {};
+}
+
 // One "--name value" that is not a number option. Returns what is wrong, or "".
 std::string applyOption(const std::string& name, const std::string& value, SweepRequest& request)
 {
@@ -134,8 +188,19 @@ std::string applyOption(const std::string& name, const std::string& value, Sweep
             request.format = OutputFormat::Table;
         else if (value == "csv")
             request.format = OutputFormat::Csv;
+        else if (value == "summary")
+            request.format = OutputFormat::Summary;
         else
-            return "--format: " + inQuotes(value) + " は出力形式ではありません (table, csv)";
+            return "--format: " + inQuotes(value) + " は出力形式ではありません (table, csv, summary)";
+    } else if (name == "--columns") {
+        return applyColumns(value, request);
+    } else if (name == "--statistics") {
+        if (value == "boltzmann")
+            request.statistics = CarrierStatistics::Boltzmann;
+        else if (value == "fd")
+            request.statistics = CarrierStatistics::FermiDirac;
+        else
+            return "--statistics: " + inQuotes(value) + " はキャリアの統計ではありません (boltzmann, fd)";
     } else if (name == "--save") {
         if (value.empty())
             return "--save: ファイル名がありません";
@@ -158,7 +223,8 @@ std::string applyOption(const std::string& name, const std::string& value, Sweep
 bool takesValue(const std::string& name)
 {
     return name == "--sample" || name == "--mode" || name == "--format" || name == "--save" || name == "--max-points"
-        || name == "--jobs" || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
+        || name == "--jobs" || name == "--columns" || name == "--statistics"
+        || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
 }
 
 // Reads the arguments in order. Stops at --help or --version. Returns what
@@ -177,6 +243,10 @@ std::string scanArguments(const std::vector<std::string>& arguments, ScannedArgu
         }
         if (argument == "--flags") {
             scanned.request.flagsColumn = true;
+            continue;
+        }
+        if (argument == "--summary") {
+            scanned.request.summary = true;
             continue;
         }
         if (argument == "--plain-bisection") {
@@ -319,6 +389,8 @@ std::string checkSweep(const SweepRequest& request)
 
     if (request.flagsColumn && request.format != OutputFormat::Csv)
         return "--flags: flags の列は --format csv で出力します";
+    if (request.columns && request.format != OutputFormat::Csv)
+        return "--columns: 列を選ぶには --format csv を指定してください";
     return {};
 }
 
@@ -381,7 +453,12 @@ std::string UsageText()
                                  3 ドナー、アクセプタ×２ (0でない等しい
                                    ドナー密度とアクセプタ密度の組があれば真性)
                                n と p が表の8桁で等しいときは、どの種類でも真性
-  --format table|csv           出力形式 (既定 table)
+  --format table|csv|summary   出力形式 (既定 table)
+                                 summary  表を書かず、温度領域の解析の要約
+                                   だけを書く
+  --columns 列,列,...          CSV に書く列をこの順に選ぶ (--format csv)
+                               既定 T,n,p,EF,Eg、all ですべての列
+                               列の名前は下の「CSV の列」
   --flags                      CSV の最後に flags の列を付ける (--format csv)
                                  degenerate-ec / degenerate-ev  EF がバンド端から
                                    3kT 以内 (ボルツマン近似が成り立たない)
@@ -389,6 +466,12 @@ std::string UsageText()
                                    電荷中性が解けていない
                                  tolerance  n + p が収束の許容誤差 0.001 cm^-3
                                    に比べて小さく、EF が不正確
+  --statistics boltzmann|fd    自由キャリアの統計 (既定 boltzmann)
+                                 boltzmann  ボルツマン近似
+                                 fd         フェルミ・ディラック統計 (EF が
+                                   バンド端に近い高濃度ドープ向け。遅い)
+  --summary                    表や CSV のあとに、温度領域の解析の要約を
+                               標準エラーに書く
   --jobs N                     N個のスレッドで計算する (既定: CPU のコア数)
                                出力は --jobs 1 と同じ
   --plain-bisection            すべての中点で電荷を計算する二分法を使う
@@ -398,6 +481,17 @@ std::string UsageText()
                                温度が進まないときは必須)
   --help                       この説明
   --version                    版を表示する
+
+CSV の列 (--columns に書く名前、見出し、意味):
+)" + columnHelp()
+        + R"(  密度が0の不純物のイオン化率は空欄です。--flags の flags の列は常に最後です。
+
+温度領域の解析 (--summary、--format summary) は、凍結温度 (多数キャリアを
+与える不純物の半分がイオン化する温度)、真性領域の始まり (ni が正味の
+ドープ密度に等しくなる温度)、飽和領域、凍結領域と真性領域の活性化
+エネルギーを示します。
+掃引が最後まで終わったとき (終了コード 0) だけ書きます。Ctrl-C で中止した
+ときや、掃引を最後まで終えられなかったときは書きません。
 
 信頼できない点があれば、その種類ごとに温度範囲を「警告:」の行で標準エラーに書きます。
 禁制帯幅 Eg(T) が0以下になる温度を含む掃引は始めません。

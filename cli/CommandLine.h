@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/CsvColumns.h"
+#include "engine/CarrierStatistics.h"
 #include "engine/CarrierTypes.h"
 
 #include <array>
@@ -10,7 +12,8 @@
 
 namespace mireval {
 
-enum class OutputFormat { Table, Csv };
+// Summary: the regime analysis alone, no table.
+enum class OutputFormat { Table, Csv, Summary };
 
 // One sweep as the command line asks for it, already checked.
 struct SweepRequest {
@@ -22,10 +25,20 @@ struct SweepRequest {
     std::optional<std::string> savePath; // --save
     std::optional<int> maxPoints;        // --max-points
     bool flagsColumn = false;            // --flags: CSV column of validity flags
+    bool summary = false;                // --summary: the regime analysis on stderr after the output
     bool plainBisection = false;         // --plain-bisection: evaluate every midpoint
     int jobs = 0;                        // --jobs; 0: one per core
     std::vector<std::string> warnings;   // for stderr; not errors
+
+    std::optional<std::vector<CsvColumn>> columns;               // --columns; none: DefaultCsvColumns()
+    CarrierStatistics statistics = CarrierStatistics::Boltzmann; // --statistics
 };
+
+// Whether the run must keep what the regime analysis reads: --summary or --format summary.
+inline bool RegimeSummaryWanted(const SweepRequest& request)
+{
+    return request.summary || request.format == OutputFormat::Summary;
+}
 
 struct CommandLineOutcome {
     std::optional<SweepRequest> request;

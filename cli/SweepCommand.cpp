@@ -6,6 +6,7 @@
 #include "cli/TerminalText.h"
 #include "engine/HostTables.h"
 #include "paramfile/ParamFileIo.h"
+#include "sweep/RegimeAnalysis.h"
 #include "sweep/SweepLoop.h"
 #include "sweep/Thred.h"
 
@@ -91,6 +92,7 @@ int RunSweepCommand(
     const auto worker = MakeThread<Thred>(true, host, std::make_shared<DirectInvoker>());
     TSweepOptions options;
     options.path = request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay;
+    options.statistics = request.statistics;
     options.jobs =
         request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     worker->SetSweepOptions(options);
@@ -129,6 +131,19 @@ int RunSweepCommand(
     if (std::ferror(out)) {
         std::fprintf(err, "%s: %s\n", kProgramName, kOutputFailed);
         return kExitFailure;
+    }
+
+    // The analysis of a sweep cut short would read the regimes of a range the
+    // user did not ask for, so it comes only here, where the run has ended as
+    // asked (at TEnd or at the --max-points bound).
+    if (RegimeSummaryWanted(request)) {
+        const std::string summary = RegimeSummaryText(AnalyseRegimes(host.RegimeSamples(), request.params));
+        if (request.format != OutputFormat::Summary) {
+            std::fputs(summary.c_str(), err);
+        } else if (std::fputs(summary.c_str(), out) < 0 || std::fflush(out) != 0) {
+            std::fprintf(err, "%s: %s\n", kProgramName, kOutputFailed);
+            return kExitFailure;
+        }
     }
     return kExitOk;
 }

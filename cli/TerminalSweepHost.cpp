@@ -1,10 +1,10 @@
 #include "cli/TerminalSweepHost.h"
 
+#include "engine/BandModel.h"
 #include "engine/PhysicalConstants.h"
 #include "sweep/ResultTable.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace mireval {
 
@@ -12,28 +12,17 @@ namespace {
 
 constexpr char kTableSeparator = '.'; // the terminal table always uses a point
 constexpr std::string_view kVerdictLabel = "ｐｎ判定";
-constexpr std::string_view kCsvHeader = "T_K,n_cm3,p_cm3,EF_eV,Eg_eV";
 constexpr std::string_view kCsvFlagsTitle = ",flags";
 
-void appendShortest(std::string& line, double value)
-{
-    char buffer[64];
-    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-std::string csvLine(const TSweepPoint& point, std::optional<PointFlags> flags)
+std::string csvLine(const std::vector<CsvColumn>& columns, const TSweepPoint& point, const TPointDetails* details,
+    std::optional<PointFlags> flags)
 {
     std::string line;
-    appendShortest(line, point.T);
-    line += ',';
-    appendShortest(line, static_cast<double>(PerCubicCentimetre(point.n)));
-    line += ',';
-    appendShortest(line, static_cast<double>(PerCubicCentimetre(point.p)));
-    line += ',';
-    char buffer[64];
-    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, 21).ptr);
-    line += ',';
-    appendShortest(line, point.Eg);
+    for (const CsvColumn column : columns) {
+        if (!line.empty())
+            line += ',';
+        AppendCsvField(line, column, point, details);
+    }
     if (flags) {
         line += ',';
         line += FlagsText(*flags);
@@ -60,7 +49,12 @@ TerminalSweepHost::TerminalSweepHost(const SweepRequest& request, std::FILE* out
     : m_request(request)
     , m_out(out)
     , m_progress(progress)
+    , m_columns(request.columns.value_or(DefaultCsvColumns()))
+    , m_solvedWith(request.params)
+    , m_detailsWanted(
+          RegimeSummaryWanted(request) || (request.format == OutputFormat::Csv && NeedsPointDetails(m_columns)))
 {
+    ApplyHostRow(request.sampleIndex.value_or(-1), m_solvedWith.Host);
 }
 
 InputSnapshot TerminalSweepHost::InputTexts()
@@ -70,9 +64,10 @@ InputSnapshot TerminalSweepHost::InputTexts()
 
 void TerminalSweepHost::ClearResults()
 {
+    m_samples.clear();
     if (m_request.format == OutputFormat::Csv)
-        write(std::string(kCsvHeader) + (m_request.flagsColumn ? std::string(kCsvFlagsTitle) : "") + '\n');
-    else
+        write(CsvHeader(m_columns) + (m_request.flagsColumn ? std::string(kCsvFlagsTitle) : "") + '\n');
+    else if (m_request.format == OutputFormat::Table)
         write(tableLine(kResultTitles));
 }
 
@@ -101,8 +96,19 @@ void TerminalSweepHost::ListPoint(int row, const TSweepPoint& point, double TSte
 {
     m_listed = row;
     m_validity.Add(point.T, flags);
+    // Only the columns and the analysis that need them pay for the details.
+    std::optional<TPointDetails> details;
+    if (m_detailsWanted) {
+        details = DerivePointDetails(m_solvedWith, point);
+        if (RegimeSummaryWanted(m_request))
+            m_samples.push_back({ point.T, static_cast<double>(PerCubicCentimetre(point.n)),
+                static_cast<double>(PerCubicCentimetre(point.p)), *details });
+    }
+    if (m_request.format == OutputFormat::Summary)
+        return;
     if (m_request.format == OutputFormat::Csv) {
-        write(csvLine(point, m_request.flagsColumn ? std::optional(flags) : std::nullopt));
+        write(csvLine(m_columns, point, details ? &*details : nullptr,
+            m_request.flagsColumn ? std::optional(flags) : std::nullopt));
         return;
     }
     // A row past the last one the bound lets the table show is never printed: not kept.

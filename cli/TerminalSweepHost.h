@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ProgressBar.h"
+#include "sweep/RegimeAnalysis.h"
 #include "sweep/SweepHost.h"
 
 #include <cstdio>
@@ -10,13 +11,16 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace mireval {
 
 // Shows a sweep on a terminal: the result table as the window's grid shows it
-// (tab-separated, titles in row 0, the verdict last) or CSV at full precision.
-// Rows stream out as they are listed; only rows a negative step may still hide
-// are held back. A failed write ends the sweep: it throws SweepOutputError.
+// (tab-separated, titles in row 0, the verdict last), CSV at full precision
+// with the columns asked for, or nothing (--format summary). Rows stream out
+// as they are listed; only rows a negative step may still hide are held back.
+// When the regime analysis is wanted every listed point is also kept for it.
+// A failed write ends the sweep: it throws SweepOutputError.
 class SweepOutputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -45,6 +49,8 @@ public:
     std::optional<SweepEnd> End() const { return m_end; }
     // The largest number of table rows held back at one time.
     std::size_t MostRowsHeld() const { return m_mostRowsHeld; }
+    // Every listed point, in order, when RegimeSummaryWanted(request); else none.
+    const std::vector<TRegimeSample>& RegimeSamples() const { return m_samples; }
 
 private:
     void write(const std::string& text);
@@ -52,6 +58,10 @@ private:
     const SweepRequest& m_request;
     std::FILE* m_out;
     ProgressBar* m_progress;
+    std::vector<CsvColumn> m_columns;
+    TCarrierParams m_solvedWith; // the host row applied, as the sweep solves every point
+    bool m_detailsWanted = false;
+    std::vector<TRegimeSample> m_samples;
     std::function<void()> m_requestStop;
     long long m_plotted = 0;
     int m_listed = 0;

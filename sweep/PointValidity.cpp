@@ -27,14 +27,15 @@ constexpr std::array<FlagWords, kPointFlagKinds> kWords { {
 
 } // namespace
 
-PointFlags JudgePoint(const TSweepPoint& point, const TSolverReport& report)
+PointFlags JudgePoint(const TSweepPoint& point, const TSolverReport& report, CarrierStatistics statistics)
 {
     PointFlags flags = 0;
     const Extended kT = static_cast<Extended>(constants::kBoltzmann) * point.T * constants::kJoulesToElectronvolts;
     const Extended margin = kNondegenerateMargin * kT;
-    if (point.Eg - point.EF < margin)
+    const bool boltzmann = statistics == CarrierStatistics::Boltzmann;
+    if (boltzmann && point.Eg - point.EF < margin)
         flags |= static_cast<PointFlags>(PointFlag::DegenerateAtEc);
-    if (point.EF < margin)
+    if (boltzmann && point.EF < margin)
         flags |= static_cast<PointFlags>(PointFlag::DegenerateAtEv);
     if (report.pinnedAtEv || report.pinnedAtEc)
         flags |= static_cast<PointFlags>(PointFlag::Pinned);

@@ -38,8 +38,10 @@ inline constexpr double kNondegenerateMargin = 3;
 // table's eight digits.
 inline constexpr double kToleranceScale = 1e6;
 
-// The flags of one solved point.
-PointFlags JudgePoint(const TSweepPoint& point, const TSolverReport& report);
+// The flags of one solved point. Under Fermi–Dirac statistics a level near a
+// band edge is what the statistics are for, so no degenerate flag is set.
+PointFlags JudgePoint(
+    const TSweepPoint& point, const TSolverReport& report, CarrierStatistics statistics = CarrierStatistics::Boltzmann);
 
 // "degenerate-ec;pinned": the flags as the CSV's flags column writes them.
 std::string FlagsText(PointFlags flags);

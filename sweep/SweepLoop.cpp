@@ -77,7 +77,7 @@ void ExecuteSweep(TSweepHost& host, const std::function<bool()>& terminationRequ
         }
 
         ++row;
-        host.ListPoint(row, point, params.TStep, JudgePoint(point, report));
+        host.ListPoint(row, point, params.TStep, JudgePoint(point, report, options.statistics));
         const int mode = host.CurrentDopingMode();
         if (const auto verdict =
                 ConductionVerdict(point.n, point.p, mode, params.ND, params.NA, params.ND2, params.NA2))

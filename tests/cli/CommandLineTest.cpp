@@ -130,6 +130,36 @@ TEST(ParseCommandLine, HostValuesWithoutASample)
     EXPECT_EQ(outcome.request->dopingMode, 0);
 }
 
+TEST(ParseCommandLine, StatisticsAndRegimeSummary)
+{
+    struct Case {
+        Args arguments;
+        CarrierStatistics statistics;
+        OutputFormat format;
+        bool summaryWanted;
+    };
+    const Case cases[] = {
+        { {}, CarrierStatistics::Boltzmann, OutputFormat::Table, false },
+        { { "--statistics", "fd" }, CarrierStatistics::FermiDirac, OutputFormat::Table, false },
+        { { "--statistics=boltzmann" }, CarrierStatistics::Boltzmann, OutputFormat::Table, false },
+        { { "--statistics", "fd", "--statistics", "boltzmann" }, CarrierStatistics::Boltzmann, OutputFormat::Table,
+            false },
+        { { "--summary" }, CarrierStatistics::Boltzmann, OutputFormat::Table, true },
+        { { "--summary", "--format", "csv", "--flags" }, CarrierStatistics::Boltzmann, OutputFormat::Csv, true },
+        { { "--format", "summary", "--statistics", "fd" }, CarrierStatistics::FermiDirac, OutputFormat::Summary, true },
+        { { "--format", "summary", "--summary" }, CarrierStatistics::Boltzmann, OutputFormat::Summary, true },
+    };
+    for (const Case& c : cases) {
+        Args arguments { "--sample", "Si" };
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLineOutcome outcome = ParseCommandLine(arguments);
+        ASSERT_TRUE(outcome.request) << outcome.error;
+        EXPECT_EQ(outcome.request->statistics, c.statistics) << arguments.back();
+        EXPECT_EQ(outcome.request->format, c.format) << arguments.back();
+        EXPECT_EQ(RegimeSummaryWanted(*outcome.request), c.summaryWanted) << arguments.back();
+    }
+}
+
 TEST(ParseCommandLine, RecognisesHelp)
 {
     EXPECT_TRUE(ParseCommandLine({ "--help" }).helpRequested);

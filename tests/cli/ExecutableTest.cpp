@@ -1,6 +1,12 @@
 // Runs the real mireval-sweep binary: exit codes, streams and Ctrl-C.
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/NeutralitySolver.h"
+#include "engine/PhysicalConstants.h"
 #include "support/TextLines.h"
+#include "sweep/RegimeAnalysis.h"
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -108,6 +114,32 @@ TEST(MirevalSweepExecutable, BadOptionExitsWithTwoAndOneLine)
     EXPECT_EQ(Wait(process), 2);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "mireval-sweep: --TStep: 'abc' は浮動小数点数ではありません\n");
+}
+
+TEST(MirevalSweepExecutable, ChosenColumnsOnStdoutAndTheSummaryOnStderr)
+{
+    const Process process = Start({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "300", "--TEnd", "300",
+        "--format", "csv", "--columns", "T,ionD1,ionA1,steps", "--summary" });
+    const std::string out = ReadFrom(process.out, std::chrono::seconds(60));
+    const std::string err = ReadFrom(process.err, std::chrono::seconds(5));
+    EXPECT_EQ(Wait(process), 0) << err;
+
+    mireval::TCarrierParams params;
+    params.ND = 1e16;
+    params.dED = 45;
+    params.Host = mireval::HostTable[0];
+    const mireval::TSweepPoint point =
+        mireval::SolveNeutrality(mireval::EvaluateBandModel(300, params.Host, 45, 0, 0, 0), 1e16, 0, 0, 0);
+    const mireval::TPointDetails details = mireval::DerivePointDetails(params, point);
+    char fraction[64];
+    const auto end = std::to_chars(fraction, fraction + sizeof fraction, *details.ionised[mireval::kDonor1]).ptr;
+    EXPECT_EQ(
+        out, "T_K,ionD1,ionA1,steps\n300," + std::string(fraction, end) + ",," + std::to_string(point.steps) + "\n");
+
+    const std::vector<mireval::TRegimeSample> samples { { 300,
+        static_cast<double>(mireval::PerCubicCentimetre(point.n)),
+        static_cast<double>(mireval::PerCubicCentimetre(point.p)), details } };
+    EXPECT_EQ(err, mireval::RegimeSummaryText(mireval::AnalyseRegimes(samples, params)));
 }
 
 TEST(MirevalSweepExecutable, CtrlCEndsTheSweepLikeStop)

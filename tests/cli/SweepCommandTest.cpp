@@ -4,9 +4,11 @@
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
+#include "engine/PhysicalConstants.h"
 #include "paramfile/ParamFileIo.h"
 #include "support/SweepCommandRun.h"
 #include "support/TextLines.h"
+#include "sweep/RegimeAnalysis.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -264,6 +266,182 @@ TEST(SweepCommand, ShortFileWarnsAndUsesDefaultsForTheRest)
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_NE(run.err.find("16"), std::string::npos) << run.err;
     EXPECT_EQ(Lines(run.out).size(), 3u);
+}
+
+double CsvDensity(const std::string& line, std::size_t column)
+{
+    return std::stod(Cells(line, ',').at(column));
+}
+
+TEST(SweepCommand, FermiDiracChangesOnlyDegeneratePoints)
+{
+    struct Case {
+        const char* ND;
+        bool degenerate;
+    };
+    for (const Case c : { Case { "1e20", true }, Case { "1e14", false } }) {
+        const std::vector<std::string> point { "--sample", "Si", "--ND", c.ND, "--dED", "45", "--TStart", "300",
+            "--TEnd", "300", "--format", "csv" };
+        const CommandResult boltzmann = RunCommand(point);
+        const CommandResult fermiDirac = RunCommand(With(point, { "--statistics", "fd" }));
+        ASSERT_EQ(fermiDirac.status, kExitOk) << fermiDirac.err;
+        const double nB = CsvDensity(Lines(boltzmann.out).at(1), 1);
+        const double nFD = CsvDensity(Lines(fermiDirac.out).at(1), 1);
+        if (c.degenerate) {
+            // F½(η) < exp(η): fewer electrons once EF nears Ec (about 7 % here).
+            EXPECT_LT(nFD, nB * 0.97) << c.ND;
+        } else {
+            EXPECT_NEAR(nFD, nB, 1e-6 * nB) << c.ND;
+        }
+    }
+}
+
+// Points solved ahead on more threads use the statistics asked for too.
+TEST(SweepCommand, FermiDiracSweepsPrintTheSameOnAnyNumberOfJobs)
+{
+    const std::vector<std::string> sweep { "--sample", "Si", "--ND", "1e20", "--dED", "45", "--TStart", "50", "--TEnd",
+        "1000", "--TStep", "25", "--format", "csv", "--statistics", "fd" };
+    const CommandResult one = RunCommand(With(sweep, { "--jobs", "1" }));
+    const CommandResult three = RunCommand(With(sweep, { "--jobs", "3" }));
+    ASSERT_EQ(one.status, kExitOk) << one.err;
+    EXPECT_EQ(Lines(one.out).size(), 40u);
+    EXPECT_EQ(three.out, one.out);
+    EXPECT_NE(RunCommand(With(sweep, { "--jobs", "3", "--statistics", "boltzmann" })).out, one.out);
+}
+
+// The analysis of Si, ND = 1e16 cm^-3 at 45 meV from `TStart` in steps of
+// `TStep` up to `TEnd` or `points` points, as the engine gives each point.
+std::string ExpectedSummary(double TStart, double TEnd, double TStep, std::size_t points = 100000)
+{
+    TCarrierParams params;
+    params.ND = 1e16;
+    params.dED = 45;
+    params.Host = HostTable[0];
+    std::vector<TRegimeSample> samples;
+    for (double T = TStart; T <= TEnd && samples.size() < points; T = T + TStep) {
+        const TSweepPoint point = SolveNeutrality(EvaluateBandModel(T, params.Host, 45, 0, 0, 0), 1e16, 0, 0, 0);
+        samples.push_back({ T, static_cast<double>(PerCubicCentimetre(point.n)),
+            static_cast<double>(PerCubicCentimetre(point.p)), DerivePointDetails(params, point) });
+    }
+    return RegimeSummaryText(AnalyseRegimes(samples, params));
+}
+
+TEST(SweepCommand, TheRegimeSummaryGoesWhereTheFormatSays)
+{
+    const std::vector<std::string> sweep = With(kSiliconDonor, { "--TStart", "20", "--TEnd", "1000", "--TStep", "20" });
+    const std::string summary = ExpectedSummary(20, 1000, 20);
+    ASSERT_FALSE(summary.empty());
+    struct Case {
+        std::vector<std::string> options;
+        bool onStdout; // else after the table or CSV, on stderr
+    };
+    const Case cases[] = {
+        { { "--summary" }, false },
+        { { "--format", "csv", "--summary" }, false },
+        { { "--format", "csv", "--columns", "all", "--flags", "--summary" }, false },
+        { { "--format", "summary" }, true },
+        { { "--format", "summary", "--summary" }, true },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = sweep;
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandResult run = RunCommand(arguments);
+        ASSERT_EQ(run.status, kExitOk) << c.options.back() << ": " << run.err;
+        if (c.onStdout) {
+            EXPECT_EQ(run.out, summary) << c.options.back();
+            EXPECT_EQ(run.err, "") << c.options.back();
+            continue;
+        }
+        // The output itself is what it is without --summary.
+        std::vector<std::string> without = arguments;
+        without.pop_back();
+        EXPECT_EQ(run.out, RunCommand(without).out) << c.options.back();
+        EXPECT_EQ(run.err, summary) << c.options.back();
+    }
+    EXPECT_EQ(RunCommand(sweep).err, "");
+}
+
+TEST(SweepCommand, TheRegimeSummaryComesOnlyAfterARunThatEndedAsAsked)
+{
+    // Ctrl-C: what was computed stays, no analysis of a range cut short.
+    for (const char* format : { "summary", "table", "csv" }) {
+        const CommandResult run = RunCommand(With(kSiliconDonor, { "--format", format, "--summary" }), true);
+        EXPECT_EQ(run.status, kExitInterrupted) << format;
+        EXPECT_EQ(run.err, "") << format;
+        if (std::string(format) == "summary") {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+
+    // The --max-points bound is the end asked for.
+    const CommandResult bounded = RunCommand(
+        With(kSiliconDonor, { "--TStart", "300", "--TStep", "0", "--max-points", "5", "--format", "summary" }));
+    EXPECT_EQ(bounded.status, kExitOk) << bounded.err;
+    EXPECT_EQ(bounded.out, ExpectedSummary(300, 1000, 0, 5));
+}
+
+TEST(SweepCommand, ASummaryThatCannotBeWrittenExitsWithOne)
+{
+    FailingOutput out(0);
+    std::FILE* err = std::tmpfile();
+    const std::atomic<bool> interrupted { false };
+    const int status = RunSweepCommand(With(kSiliconDonor, { "--format", "summary" }), out.file(), err, interrupted);
+    EXPECT_EQ(status, kExitFailure);
+    EXPECT_EQ(Drain(err), "mireval-sweep: 出力を書けませんでした\n");
+}
+
+// The terminal keeps every listed point for the analysis only when it is
+// asked for, with the densities per cm^3 and the details of the sample's host.
+TEST(TerminalSweepHost, KeepsThePointsForTheRegimeSummaryOnlyWhenAsked)
+{
+    struct Case {
+        OutputFormat format;
+        bool summary;
+        bool kept;
+    };
+    const Case cases[] = {
+        { OutputFormat::Table, false, false },
+        { OutputFormat::Csv, false, false },
+        { OutputFormat::Table, true, true },
+        { OutputFormat::Csv, true, true },
+        { OutputFormat::Summary, false, true },
+    };
+    TCarrierParams solvedWith;
+    solvedWith.ND = 1e16;
+    solvedWith.dED = 45;
+    solvedWith.Host = HostTable[1];
+    const TSweepPoint point = SolveNeutrality(EvaluateBandModel(77, solvedWith.Host, 45, 0, 0, 0), 1e16, 0, 0, 0);
+    for (const Case& c : cases) {
+        SweepRequest request;
+        request.params = solvedWith;
+        request.params.Host = {}; // the sample decides the host values
+        request.sampleIndex = 1;
+        request.format = c.format;
+        request.summary = c.summary;
+        std::FILE* out = std::tmpfile();
+        TerminalSweepHost host(request, out, nullptr);
+        host.ClearResults();
+        host.ListPoint(1, point, 1, {});
+        host.ListPoint(2, point, 1, {});
+        host.RunFinished(SweepEnd::Completed);
+        const std::string printed = Drain(out);
+        if (!c.kept) {
+            EXPECT_TRUE(host.RegimeSamples().empty());
+            continue;
+        }
+        ASSERT_EQ(host.RegimeSamples().size(), 2u);
+        const TRegimeSample& sample = host.RegimeSamples()[0];
+        const TPointDetails details = DerivePointDetails(solvedWith, point);
+        EXPECT_EQ(sample.T, 77);
+        EXPECT_EQ(sample.n, static_cast<double>(point.n * 1e-6L));
+        EXPECT_EQ(sample.p, static_cast<double>(point.p * 1e-6L));
+        EXPECT_EQ(sample.details.ni, details.ni);
+        EXPECT_EQ(sample.details.ionised[kDonor1], details.ionised[kDonor1]);
+        EXPECT_FALSE(sample.details.ionised[kAcceptor1]);
+        if (c.format == OutputFormat::Summary) {
+            EXPECT_EQ(printed, "") << "the summary format prints no table";
+        }
+    }
 }
 
 TEST(SweepCommand, HelpGoesToStdout)

@@ -14,11 +14,12 @@ struct Solved {
     TSolverReport report;
 };
 
-Solved SolveSilicon(double T, double ND, double dED, double NA = 0, double dEA = 0)
+Solved SolveSilicon(double T, double ND, double dED, double NA = 0, double dEA = 0,
+    CarrierStatistics statistics = CarrierStatistics::Boltzmann)
 {
     Solved solved;
     const TBandState band = EvaluateBandModel(T, HostTable[0], dED, dEA, 0, 0);
-    solved.point = SolveNeutrality(band, ND, NA, 0, 0, &solved.report);
+    solved.point = SolveNeutrality(band, ND, NA, 0, 0, &solved.report, statistics);
     return solved;
 }
 
@@ -46,6 +47,32 @@ TEST(JudgePoint, FlagsWhereTheModelStopsHolding)
         const Solved solved = SolveSilicon(c.T, c.ND, c.dED, c.NA, c.dEA);
         EXPECT_EQ(JudgePoint(solved.point, solved.report), c.flags)
             << c.name << ": " << FlagsText(JudgePoint(solved.point, solved.report));
+    }
+}
+
+// Fermi–Dirac statistics hold at the band edges: only the other flags remain.
+TEST(JudgePoint, FermiDiracPointsAreNeverDegenerate)
+{
+    struct Case {
+        const char* name;
+        double T, ND, dED, NA, dEA;
+        PointFlags flags;
+    };
+    using enum PointFlag;
+    const Case cases[] = {
+        { "ND 1e20 at 300 K", 300, 1e20, 45, 0, 0, 0 },
+        { "NA 1e20 at 300 K", 300, 0, 0, 1e20, 45, 0 },
+        { "ND 1e16 at 1 K: the tolerance still ends the search", 1, 1e16, 45, 0, 0,
+            static_cast<PointFlags>(ToleranceBound) },
+    };
+    for (const Case& c : cases) {
+        const Solved solved = SolveSilicon(c.T, c.ND, c.dED, c.NA, c.dEA, CarrierStatistics::FermiDirac);
+        const PointFlags flags = JudgePoint(solved.point, solved.report, CarrierStatistics::FermiDirac);
+        EXPECT_EQ(flags, c.flags) << c.name << ": " << FlagsText(flags);
+        // The same level judged as a Boltzmann point is degenerate (or not) as before.
+        if (c.T == 300) {
+            EXPECT_NE(JudgePoint(solved.point, solved.report) & (DegenerateAtEc | DegenerateAtEv), 0u) << c.name;
+        }
     }
 }
 

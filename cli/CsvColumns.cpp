@@ -1,0 +1,173 @@
+#include "cli/CsvColumns.h"
+
+#include "engine/PhysicalConstants.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace mireval {
+
+constexpr std::array<CsvColumnInfo, kCsvColumnCount> kCsvColumns { {
+    { CsvColumn::T, "T", "T_K", "温度 [K]" },
+    { CsvColumn::n, "n", "n_cm3", "電子濃度 [cm^-3]" },
+    { CsvColumn::p, "p", "p_cm3", "正孔濃度 [cm^-3]" },
+    { CsvColumn::EF, "EF", "EF_eV", "フェルミ準位、Ev から [eV]" },
+    { CsvColumn::Eg, "Eg", "Eg_eV", "禁制帯幅 [eV]" },
+    { CsvColumn::Nc, "Nc", "Nc_cm3", "伝導帯の有効状態密度 (全谷) [cm^-3]" },
+    { CsvColumn::Nv, "Nv", "Nv_cm3", "価電子帯の有効状態密度 [cm^-3]" },
+    { CsvColumn::ni, "ni", "ni_cm3", "真性キャリア濃度 [cm^-3]" },
+    { CsvColumn::Ei, "Ei", "Ei_eV", "真性フェルミ準位、Ev から [eV]" },
+    { CsvColumn::EcEF, "EcEF", "EcEF_eV", "Ec − EF [eV]" },
+    { CsvColumn::EFEv, "EFEv", "EFEv_eV", "EF − Ev [eV]" },
+    { CsvColumn::ionD1, "ionD1", "ionD1", "ドナー１のイオン化率 ND⁺/ND" },
+    { CsvColumn::ionA1, "ionA1", "ionA1", "アクセプタ１のイオン化率 NA⁻/NA" },
+    { CsvColumn::ionD2, "ionD2", "ionD2", "ドナー２のイオン化率 ND2⁺/ND2" },
+    { CsvColumn::ionA2, "ionA2", "ionA2", "アクセプタ２のイオン化率 NA2⁻/NA2" },
+    { CsvColumn::steps, "steps", "steps", "EF を求めた二分法のステップ数" },
+} };
+
+namespace {
+
+// Each row sits at the index of its column: CsvHeader looks titles up by it.
+constexpr bool rowsInColumnOrder()
+{
+    for (std::size_t i = 0; i < kCsvColumns.size(); ++i) {
+        if (static_cast<std::size_t>(kCsvColumns[i].column) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsInColumnOrder());
+
+void appendShortest(std::string& line, double value)
+{
+    char buffer[64];
+    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+void appendFraction(std::string& line, const std::optional<double>& fraction)
+{
+    if (fraction) // a species that is absent has no fraction: the field stays empty
+        appendShortest(line, *fraction);
+}
+
+} // namespace
+
+std::vector<CsvColumn> DefaultCsvColumns()
+{
+    return { CsvColumn::T, CsvColumn::n, CsvColumn::p, CsvColumn::EF, CsvColumn::Eg };
+}
+
+std::vector<CsvColumn> AllCsvColumns()
+{
+    std::vector<CsvColumn> columns(kCsvColumns.size());
+    std::transform(
+        kCsvColumns.begin(), kCsvColumns.end(), columns.begin(), [](const CsvColumnInfo& info) { return info.column; });
+    return columns;
+}
+
+std::optional<CsvColumn> CsvColumnByKey(std::string_view key)
+{
+    const auto found = std::find_if(
+        kCsvColumns.begin(), kCsvColumns.end(), [&](const CsvColumnInfo& info) { return info.key == key; });
+    if (found == kCsvColumns.end())
+        return std::nullopt;
+    return found->column;
+}
+
+bool NeedsPointDetails(const std::vector<CsvColumn>& columns)
+{
+    return std::any_of(columns.begin(), columns.end(), [](CsvColumn column) {
+        switch (column) {
+        case CsvColumn::T:
+        case CsvColumn::n:
+        case CsvColumn::p:
+        case CsvColumn::EF:
+        case CsvColumn::Eg:
+        case CsvColumn::steps:
+            return false;
+        default:
+            return true;
+        }
+    });
+}
+
+std::string CsvHeader(const std::vector<CsvColumn>& columns)
+{
+    std::string header;
+    for (const CsvColumn column : columns) {
+        if (!header.empty())
+            header += ',';
+        header += kCsvColumns[static_cast<std::size_t>(column)].title;
+    }
+    return header;
+}
+
+void AppendCsvField(std::string& line, CsvColumn column, const TSweepPoint& point, const TPointDetails* details)
+{
+    switch (column) {
+    case CsvColumn::T:
+        appendShortest(line, point.T);
+        return;
+    case CsvColumn::n:
+        appendShortest(line, static_cast<double>(PerCubicCentimetre(point.n)));
+        return;
+    case CsvColumn::p:
+        appendShortest(line, static_cast<double>(PerCubicCentimetre(point.p)));
+        return;
+    case CsvColumn::EF: {
+        char buffer[64];
+        line.append(
+            buffer, std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, 21).ptr);
+        return;
+    }
+    case CsvColumn::Eg:
+        appendShortest(line, point.Eg);
+        return;
+    case CsvColumn::steps: {
+        char buffer[16];
+        line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, point.steps).ptr);
+        return;
+    }
+    default:
+        break;
+    }
+    if (!details)
+        return;
+    switch (column) {
+    case CsvColumn::Nc:
+        appendShortest(line, details->Nc);
+        return;
+    case CsvColumn::Nv:
+        appendShortest(line, details->Nv);
+        return;
+    case CsvColumn::ni:
+        appendShortest(line, details->ni);
+        return;
+    case CsvColumn::Ei:
+        appendShortest(line, details->Ei);
+        return;
+    case CsvColumn::EcEF:
+        appendShortest(line, details->EcMinusEF);
+        return;
+    case CsvColumn::EFEv:
+        appendShortest(line, details->EFMinusEv);
+        return;
+    case CsvColumn::ionD1:
+        appendFraction(line, details->ionised[kDonor1]);
+        return;
+    case CsvColumn::ionA1:
+        appendFraction(line, details->ionised[kAcceptor1]);
+        return;
+    case CsvColumn::ionD2:
+        appendFraction(line, details->ionised[kDonor2]);
+        return;
+    case CsvColumn::ionA2:
+        appendFraction(line, details->ionised[kAcceptor2]);
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace mireval
