@@ -86,6 +86,14 @@ void CheckRequest(const mireval::SweepRequest& request, const std::string& conte
     FUZZ_CHECK(request.jobs >= 0 && request.jobs <= 256, "--jobs out of range for " + context);
     FUZZ_CHECK(
         !request.flagsColumn || request.format == mireval::OutputFormat::Csv, "--flags without CSV for " + context);
+    FUZZ_CHECK(
+        !request.columns || request.format == mireval::OutputFormat::Csv, "--columns without CSV for " + context);
+    if (request.columns) {
+        FUZZ_CHECK(!request.columns->empty(), "an empty column list for " + context);
+        for (std::size_t i = 0; i < request.columns->size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                FUZZ_CHECK((*request.columns)[i] != (*request.columns)[j], "a column given twice for " + context);
+    }
     if (request.savePath)
         FUZZ_CHECK(!request.savePath->empty(), "an empty --save name for " + context);
     if (request.sampleIndex) {
