@@ -11,6 +11,7 @@ packages=(
     libqcustomplot-dev                 # the charts (its Qt 6 build)
     libgsl-dev                         # Fermi–Dirac integral, least-squares fits
     fonts-ipafont-gothic fonts-ipafont-mincho  # Japanese faces for the layout's fonts
+    qt6-translations-l10n              # Qt's own dialogs and buttons in Japanese (qtbase_ja.qm)
 )
 
 scripts/install-packages.sh "${packages[@]}"

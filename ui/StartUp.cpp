@@ -3,6 +3,7 @@
 #include "ui/ApplicationTitle.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
+#include "ui/QtTranslations.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 #include "ui/TPagesDlg.h"
@@ -29,6 +30,7 @@ int RunApplication(int argc, char** argv)
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(QString()); // captions stand as given
     InstallFontSubstitutes();
+    InstallQtTranslations(); // before any window, so Qt's own dialogs and buttons read in Japanese
 
     QtMessageService messages(title);
     try {

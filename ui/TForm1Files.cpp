@@ -8,6 +8,8 @@
 #include "ui/TForm1.h"
 #include "ui/TPagesDlg.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <utility>
 
@@ -27,7 +29,13 @@ std::optional<QString> TForm1::AskFileName(QFileDialog* dialog, QString& lastCon
     // The dialog offers the name confirmed last time, if any.
     if (!lastConfirmed.isEmpty())
         dialog->selectFile(lastConfirmed);
-    if (dialog->exec() != QDialog::Accepted)
+    const int answer = dialog->exec();
+    // Enter typed in the name box accepts the dialog from within its
+    // completion list's key handling, which then leaves the list up on its
+    // own; it would take the next click meant for the window.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+        completer->popup()->hide();
+    if (answer != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
