@@ -255,12 +255,13 @@ void Thred::Resumed()
     m_presentation->ShowLater(*this);
 }
 
-std::shared_ptr<Thred> StartSweepWorker(
-    const std::shared_ptr<Thred>& previous, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread)
+std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepHost& host,
+    std::shared_ptr<MainThreadInvoker> mainThread, const TSweepOptions& options)
 {
     if (previous)
         previous->Discard();
     auto worker = MakeThread<Thred>(true, host, std::move(mainThread));
+    worker->SetSweepOptions(options);
     worker->SetFreeOnTerminate(true);
     worker->Resume();
     return worker;

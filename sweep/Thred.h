@@ -52,11 +52,12 @@ private:
     std::shared_ptr<Presentation> m_presentation;
 };
 
-// Run: creates a suspended worker that releases itself at its end and starts
-// it. A previous worker (still finishing its last point after Stop, or paused)
-// is discarded first, so none of its calls reaches the new run.
-std::shared_ptr<Thred> StartSweepWorker(
-    const std::shared_ptr<Thred>& previous, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread);
+// Run: creates a suspended worker with these options that releases itself at
+// its end and starts it. A previous worker (still finishing its last point
+// after Stop, or paused) is discarded first, so none of its calls reaches the
+// new run.
+std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepHost& host,
+    std::shared_ptr<MainThreadInvoker> mainThread, const TSweepOptions& options = {});
 
 // Stop: requests termination; a paused worker is discarded at once and
 // publishes nothing more, not even RunFinished. Never waits.

@@ -1,15 +1,17 @@
 // Not a test: renders the window after a sweep, each chart page, the details
-// panel, each doping mode and both dialogs into PNG files, for a person to
-// look at.
+// panel, each doping mode, a Fermi–Dirac run and both dialogs into PNG files,
+// for a person to look at.
 // Usage: mireval_screenshots OUTPUT_FOLDER   (under Xvfb or any display)
 #include "FormDriver.h"
 #include "ScriptedMessages.h"
 #include "ui/Fonts.h"
+#include "ui/QtTranslations.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 #include "ui/TPagesDlg.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     InstallFontSubstitutes();
+    InstallQtTranslations();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     mireval::testing::ScriptedMessages messages;
 
@@ -52,8 +55,10 @@ int main(int argc, char** argv)
         return 1;
     grab(&form, folder + "/window-result.png");
 
-    const char* pages[] = { "chart-n", "chart-p", "chart-ef", "chart-eg" };
-    for (int page = 0; page < 4; ++page) {
+    const char* pages[] = { "chart-n", "chart-p", "chart-ef", "chart-eg", "result", "ionisation" };
+    for (int page = 0; page < 6; ++page) {
+        if (page == 4)
+            continue; // the grid: window-result.png
         form.PageControl1->setCurrentIndex(page);
         grab(&form, folder + "/" + pages[page] + ".png");
     }
@@ -83,6 +88,24 @@ int main(int argc, char** argv)
     if (!QTest::qWaitFor([&] { return form.Button1->isEnabled(); }, 60000))
         return 1;
     grab(&form, folder + "/window-flagged.png");
+
+    // The same doping with Fermi–Dirac statistics, chosen in the menu.
+    form.menuBar()->setActiveAction(form.N1->menuAction());
+    grab(&form, folder + "/menu-options.png");
+    form.N1->close();
+    form.FermiDirac1->trigger();
+    form.Edit5->setText("10");
+    form.Edit7->setText("5");
+    form.PageControl1->setCurrentIndex(2);
+    form.Button1->click();
+    if (!QTest::qWaitFor([&] { return form.Button1->isEnabled(); }, 60000))
+        return 1;
+    grab(&form, folder + "/fd-chart-ef.png");
+    const std::pair<int, const char*> fdPages[] = { { 0, "fd-chart-n" }, { 5, "fd-ionisation" }, { 4, "fd-result" } };
+    for (const auto& [page, name] : fdPages) {
+        form.PageControl1->setCurrentIndex(page);
+        grab(&form, folder + "/" + name + ".png");
+    }
 
     TAboutBox about(&form);
     QTimer::singleShot(0, [&] {

@@ -8,6 +8,7 @@ void InstallFontSubstitutes()
 {
     QFont::insertSubstitutions(kGothic, QStringList { QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic") });
     QFont::insertSubstitutions(kMincho, QStringList { QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho") });
+    QFont::insertSubstitutions(kGothicFixed, QStringList { QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic") });
 }
 
 QFont PixelFont(const QString& family, int pixels, FontStyle style)

@@ -10,6 +10,8 @@ namespace mireval {
 // fonts-ipafont-mincho), keeping the pixel heights.
 inline const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 inline const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+// The fixed-pitch Gothic, for text set in columns.
+inline const QString kGothicFixed = QStringLiteral("ＭＳ ゴシック");
 
 // Registers the substitutes; call once before any window is built.
 void InstallFontSubstitutes();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "engine/PointDetails.h"
 
 #include <QObject>
 #include <QTimer>
 #include <array>
 #include <qcustomplot.h>
+#include <vector>
 
 namespace mireval {
 
@@ -21,6 +23,23 @@ protected:
         const QCPGraphDataContainer::const_iterator& end) const override;
 };
 
+// A curve drawn beside the results (ni, a level, an ionised fraction). Its
+// points wait in a list until its chart is drawn or the run ends, so that a
+// hidden chart costs an appended point rather than a graph kept in order.
+class TReferenceSeries : public TFastLineSeries {
+    Q_OBJECT
+public:
+    using TFastLineSeries::TFastLineSeries;
+
+    void Queue(double key, double value) { m_queued.append(QCPGraphData(key, value)); }
+    // Hands the waiting points to the graph.
+    void Flush();
+    void Clear();
+
+private:
+    QVector<QCPGraphData> m_queued;
+};
+
 // What one chart shows; the four charts differ only in these.
 struct ChartDesign {
     QString title;
@@ -34,18 +53,40 @@ struct ChartDesign {
     QColor gradientEnd;
 };
 
-// The four charts against 1000/T. Points only add data; the chart on show
-// repaints at display rate, a hidden one when it is shown.
+// The charts in page order.
+enum ChartIndex { kChartN, kChartP, kChartEF, kChartEg, kChartIonised, kChartCount };
+
+// The reference energies drawn behind EF, in the order of their curves.
+enum ReferenceLevel { kEc, kEv, kEi, kED, kEA, kED2, kEA2, kReferenceCount };
+
+// The charts against 1000/T: n, p, EF and Eg with their references (ni, the
+// band edges, the intrinsic and impurity levels) and the ionised fractions.
+// Points only add data; the chart on show repaints at display rate, a hidden
+// one when it is shown.
 class ResultCharts : public QObject {
     Q_OBJECT
 public:
-    ResultCharts(std::array<QCustomPlot*, 4> charts, QObject* parent);
+    ResultCharts(std::array<QCustomPlot*, kChartCount> charts, QObject* parent);
 
-    void PlotPoint(const TSweepPoint& point);
+    // A point, with the band state it was solved in and what follows from it.
+    void PlotPoint(const TSweepPoint& point, const TBandState& band, const TPointDetails& details);
     void Clear();
     // Repaints every chart that has new data and is on show.
     void RepaintVisible();
-    QCPGraph* Series(int index) const { return m_series[static_cast<std::size_t>(index)]; }
+    // Hands every waiting point to its graph, shown or not: the run has ended.
+    void Flush();
+    // Shows or hides the ni curves of the n and p charts.
+    void ShowIntrinsic(bool shown);
+
+    QCPGraph* Series(int index) const { return m_series[static_cast<std::size_t>(index)]; } // n, p, EF, Eg
+    QCPGraph* Reference(ReferenceLevel level) const { return m_references[static_cast<std::size_t>(level)]; }
+    QCPItemText* ReferenceLabel(ReferenceLevel level) const
+    {
+        return m_referenceLabels[static_cast<std::size_t>(level)];
+    }
+    // ni on the n chart (0) and on the p chart (1).
+    QCPGraph* Intrinsic(int index) const { return m_intrinsic[static_cast<std::size_t>(index)]; }
+    QCPGraph* Ionised(ImpuritySpecies species) const { return m_ionised[static_cast<std::size_t>(species)]; }
 
 private:
     struct Range {
@@ -53,17 +94,36 @@ private:
         bool found = false;
         void include(double value);
     };
+    // A text naming a curve where it meets the left or right edge of the plot.
+    struct CurveLabel {
+        QCPGraph* graph;
+        QCPItemText* text;
+        bool rightEdge;
+        int rank; // among curves at the same height, the higher rank is named higher
+    };
     void repaint(int index);
+    void flush(int index);
+    void placeLabels(int index);
+    void addLabel(int index, QCPGraph* graph, QCPItemText* text, bool rightEdge, int rank);
 
-    std::array<QCustomPlot*, 4> m_charts;
+    std::array<QCustomPlot*, kChartCount> m_charts;
     std::array<QCPGraph*, 4> m_series {};
-    std::array<Range, 4> m_xRanges, m_yRanges;
-    std::array<bool, 4> m_dirty {};
+    std::array<TReferenceSeries*, kReferenceCount> m_references {};
+    std::array<QCPItemText*, kReferenceCount> m_referenceLabels {};
+    std::array<TReferenceSeries*, 2> m_intrinsic {};
+    std::array<TReferenceSeries*, kSpeciesCount> m_ionised {};
+    std::array<std::vector<TReferenceSeries*>, kChartCount> m_referenceSeries; // per chart
+    std::array<std::vector<CurveLabel>, kChartCount> m_labels;
+    std::array<Range, kChartCount> m_xRanges, m_yRanges;
+    std::array<bool, kChartCount> m_dirty {};
     QTimer m_repaintTimer;
 };
 
 // The designs of the four charts: n, p, EF, Eg.
 std::array<ChartDesign, 4> ChartDesigns();
+
+// The design of the chart of ionised fractions.
+ChartDesign IonisationChartDesign();
 
 // Applies a chart's design: title, axes, fonts, colours, gradient, labels.
 QCPGraph* SetUpChart(QCustomPlot* chart, const ChartDesign& design);

@@ -1,8 +1,11 @@
 #include "ui/TForm1.h"
 
 #include "engine/BandModel.h"
+#include "engine/PhysicalConstants.h"
+#include "engine/PointDetails.h"
 #include "engine/TypedNumber.h"
 #include "sweep/RunChecks.h"
+#include "sweep/SweepLoop.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -25,6 +28,9 @@ constexpr QSize kOuterSize(707, 548);
 // How long closing the window waits for a worker it has cut off; the
 // worker then has at most one point to finish.
 constexpr auto kWorkerEndTimeout = std::chrono::seconds(10);
+// The most points of a run whose regime samples are reserved at its start
+// (a 0.01 K step over 10–1000 K lists 99,001).
+constexpr double kReservedSamples = 1 << 18;
 
 } // namespace
 
@@ -119,6 +125,7 @@ void TForm1::ConnectHandlers()
     connect(N2, &QAction::triggered, this, handle(&TForm1::N2Click));
     connect(N3, &QAction::triggered, this, handle(&TForm1::N3Click));
     connect(Tutorial1, &QAction::triggered, this, handle(&TForm1::Tutorial1Click));
+    connect(ShowNi1, &QAction::toggled, this, [this](bool shown) { m_charts->ShowIntrinsic(shown); });
     connect(RadioGroup1, &TRadioGroup::Click, this, handle(&TForm1::RadioGroup1Click));
     connect(ComboBox1, &TComboBox::Change, this, handle(&TForm1::ComboBox1Change));
     connect(ComboBox2, &TComboBox::Change, this, handle(&TForm1::ComboBox2Change));
@@ -177,10 +184,11 @@ void TForm1::CarryOut(WorkerRequest request)
         break;
     case WorkerRequest::Start:
         ClearResultWidgets();
-        Worker = StartSweepWorker(Worker, *this, m_mainThread);
+        Worker = StartSweepWorker(Worker, *this, m_mainThread, chosenSweepOptions());
         break;
     case WorkerRequest::Stop:
         StopSweepWorker(Worker);
+        m_charts->Flush(); // nothing more is shown
         break;
     case WorkerRequest::Suspend:
         if (Worker)
@@ -194,12 +202,26 @@ void TForm1::CarryOut(WorkerRequest request)
     ShowRunButtons();
 }
 
+TSweepOptions TForm1::chosenSweepOptions() const
+{
+    TSweepOptions options;
+    options.statistics = FermiDirac1->isChecked() ? CarrierStatistics::FermiDirac : CarrierStatistics::Boltzmann;
+    return options;
+}
+
 void TForm1::ClearResultWidgets()
 {
     StringGrid1->ClearCells();
     Edit8->clear();
     m_charts->Clear();
     ClearValidityWarning();
+    clearRegimeAnalysis();
+}
+
+void TForm1::clearRegimeAnalysis()
+{
+    m_regimeSamples = {}; // the memory too: a fine sweep keeps a great many
+    Memo1->clear();
 }
 
 void TForm1::ClearValidityWarning()
@@ -269,6 +291,7 @@ void TForm1::Button2Click(QObject*)
     m_charts->Clear();
     StringGrid1->ClearCells();
     ClearValidityWarning();
+    clearRegimeAnalysis();
     CarryOut(RunState.Clear());
 }
 
@@ -303,23 +326,40 @@ InputSnapshot TForm1::InputTexts()
     for (std::size_t i = 0; i < edits.size(); ++i)
         snapshot.texts[i] = edits[i]->text().toStdString();
     snapshot.decimalSeparator = DecimalSeparator();
+    // The worker converts the same texts; the window derives each point's
+    // details from them. A snapshot that does not convert lists no point.
+    m_runParams = ConvertSnapshot(snapshot).value_or(TCarrierParams {});
     return snapshot;
 }
 
 void TForm1::ClearResults()
 {
     ClearResultWidgets();
+    // Room for every point from the start: growing by copies stalls the window
+    // for tens of milliseconds on a fine sweep.
+    const TCarrierParams& p = m_runParams;
+    const double points = (p.TEnd - p.TStart) / p.TStep + 2;
+    if (p.TStep > 0 && points > 0 && points <= kReservedSamples)
+        m_regimeSamples.reserve(static_cast<std::size_t>(points));
 }
 
 void TForm1::PlotPoint(const TSweepPoint& point)
 {
-    m_charts->PlotPoint(point);
+    // The host values the point was solved with: the typed ones with the
+    // chosen sample's row over them, applied as the sweep applies it.
+    ApplyHostRow(SampleIndex(), m_runParams.Host);
+    const TCarrierParams& p = m_runParams;
+    const TBandState band = EvaluateBandModel(point.T, p.Host, p.dED, p.dEA, p.dED2, p.dEA2);
+    m_plotted = { point.T, static_cast<double>(PerCubicCentimetre(point.n)),
+        static_cast<double>(PerCubicCentimetre(point.p)), DerivePointDetails(band, point, p.ND, p.NA, p.ND2, p.NA2) };
+    m_charts->PlotPoint(point, band, m_plotted.details);
 }
 
 void TForm1::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
 {
     StringGrid1->ListPoint(row, point, TStep, flags);
     m_validity.Add(point.T, flags);
+    m_regimeSamples.push_back(m_plotted); // a point is listed right after it is plotted
 }
 
 void TForm1::ShowVerdict(const std::string& text)
@@ -333,8 +373,11 @@ void TForm1::RunFinished(SweepEnd end)
 {
     RunState.Idle();
     ShowRunButtons();
+    m_charts->Flush();
     m_charts->RepaintVisible();
     ShowValidityWarning();
+    if (!m_regimeSamples.empty())
+        Memo1->setPlainText(QString::fromStdString(RegimeSummaryText(AnalyseRegimes(m_regimeSamples, m_runParams))));
     if (end == SweepEnd::NonPositiveTemperature)
         m_messages.Notice(QString::fromUtf8(kNonPositiveTemperatureNotice));
 }
@@ -345,6 +388,7 @@ void TForm1::RunFailed(const std::string& message)
 {
     RunState.Idle();
     ShowRunButtons();
+    m_charts->Flush();
     m_charts->RepaintVisible();
     ShowValidityWarning();
     m_messages.Error(QStringLiteral("掃引を最後まで終えられませんでした: %1").arg(QString::fromStdString(message)));

@@ -3,6 +3,7 @@
 #include "engine/CarrierTypes.h"
 #include "sweep/LevelSlots.h"
 #include "sweep/PointValidity.h"
+#include "sweep/RegimeAnalysis.h"
 #include "sweep/RunControl.h"
 #include "sweep/SweepHost.h"
 #include "sweep/Thred.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <array>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class QCustomPlot;
 class QCPGraph;
@@ -100,8 +103,10 @@ public:
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
     QWidget* Panel1;
     QTabWidget* PageControl1;
-    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5;
-    QCustomPlot *Chart1, *Chart2, *Chart3, *Chart4;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
+    QCustomPlot *Chart1, *Chart2, *Chart3, *Chart4, *Chart5;
+    // Beside the ionised fractions: the regime analysis of the last finished run.
+    QPlainTextEdit* Memo1;
     QCPGraph *Series1, *Series2, *Series3, *Series4;
     TStringGrid* StringGrid1;
     TComboBox *ComboBox1, *ComboBox2, *ComboBox3;
@@ -115,6 +120,8 @@ public:
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8;
     QMenu *File1, *N1, *Help1;
     QAction *Save1, *Open1, *Exit1, *N2, *N3, *Tutorial1;
+    QAction* FermiDirac1; // checked: the next run takes Fermi–Dirac statistics for the free carriers
+    QAction* ShowNi1;     // on the n and p charts' context menus: ni shown
     QFileDialog *SaveDialog1, *OpenDialog1;
 
     // The seventeen input edits in input order (Edit1..Edit7, Edit9..Edit18).
@@ -149,6 +156,9 @@ private:
     std::optional<QString> AskFileName(QFileDialog* dialog, QString& lastConfirmed);
     double StrToFloat(const QLineEdit* edit) const;
     void EndWorker();
+    // How the next run solves: the statistics chosen in the オプション menu.
+    TSweepOptions chosenSweepOptions() const;
+    void clearRegimeAnalysis();
 
     MessageService& m_messages;
     std::shared_ptr<MainThreadInvoker> m_mainThread;
@@ -157,6 +167,11 @@ private:
     std::atomic<int> m_sampleIndex { -1 };
     std::atomic<int> m_dopingMode { 3 };
     ValiditySummary m_validity; // the flags of the points listed since the last clearing
+    // The run's input as the worker converted it; its Host follows the chosen
+    // sample point by point, as the sweep applies it.
+    TCarrierParams m_runParams;
+    TRegimeSample m_plotted;                    // the point just plotted, with its details
+    std::vector<TRegimeSample> m_regimeSamples; // every point listed since the last clearing
     bool m_sizedToFrame = false;
     QString m_lastSaveName, m_lastOpenName;
 };

@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <qcustomplot.h>
 
@@ -248,7 +249,9 @@ void TForm1::BuildLayout()
     PageControl1->setDocumentMode(false);
     PageControl1->setStyleSheet(
         QStringLiteral("QTabBar::tab { border: 1px solid #8a8a8a; border-radius: 2px; padding: 2px 8px; margin: 1px;"
-                       " background: #e8e8e8; } QTabBar::tab:selected { background: #c8c8c8; border-style: inset; }"));
+                       " background: #e8e8e8; } QTabBar::tab:selected { background: #c8c8c8; border-style: inset; }"
+                       // The added page's tab is padded less, so that all six fit without scroll buttons.
+                       " QTabBar::tab:last { padding: 2px 2px; margin-right: 0px; }"));
     const char* sheetNames[5] = { "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5" };
     const QString sheetCaptions[5] = { QStringLiteral("電子濃度"), QStringLiteral("正孔濃度"),
         QStringLiteral("フェルミ準位"), QStringLiteral("バンドギャップ"), QStringLiteral("結果") };
@@ -281,9 +284,29 @@ void TForm1::BuildLayout()
     Series2 = series[1];
     Series3 = series[2];
     Series4 = series[3];
-    m_charts = new ResultCharts(charts, this);
-
     StringGrid1 = placed(new TStringGrid(TabSheet5), "StringGrid1", 8, 8, 385, 345);
+
+    // After the designed pages: the ionised fractions, and beside them the
+    // regimes the last run passed through.
+    TabSheet6 = new QWidget;
+    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
+    PageControl1->addTab(TabSheet6, QStringLiteral("イオン化率"));
+    Chart5 = placed(new QCustomPlot(TabSheet6), "Chart5", 8, 8, 241, 345);
+    SetUpChart(Chart5, IonisationChartDesign());
+    Memo1 = placed(new QPlainTextEdit(TabSheet6), "Memo1", 253, 8, 152, 345);
+    Memo1->setReadOnly(true);
+    Memo1->setFont(PixelFont(kGothicFixed, 11));
+    m_charts = new ResultCharts({ Chart1, Chart2, Chart3, Chart4, Chart5 }, this);
+
+    // ni on the n and p charts, switched from their context menus.
+    ShowNi1 = new QAction(QStringLiteral("ni を表示"), this);
+    ShowNi1->setObjectName(QStringLiteral("ShowNi1"));
+    ShowNi1->setCheckable(true);
+    ShowNi1->setChecked(true);
+    for (QCustomPlot* chart : { Chart1, Chart2 }) {
+        chart->setContextMenuPolicy(Qt::ActionsContextMenu);
+        chart->addAction(ShowNi1);
+    }
 
     // The validity warning of a finished run, in the strip under the pages and the inputs.
     ValidityWarning = label(client, "ValidityWarning", QString(), 8, 482, 681, 14, VerticalText::Centre);
@@ -317,6 +340,8 @@ void TForm1::BuildMenu()
     N1 = menu->addMenu(QStringLiteral("オプション"));
     N1->setObjectName(QStringLiteral("N1"));
     N2 = item(N1, "N2", QStringLiteral("デフォルト値"));
+    FermiDirac1 = item(N1, "FermiDirac1", QStringLiteral("フェルミ・ディラック統計"));
+    FermiDirac1->setCheckable(true);
     Help1 = menu->addMenu(QStringLiteral("ヘルプ"));
     Help1->setObjectName(QStringLiteral("Help1"));
     N3 = item(Help1, "N3", QStringLiteral("バージョン"));

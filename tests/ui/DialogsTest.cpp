@@ -60,7 +60,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QScrollBar* bar = dialog.Memo1->verticalScrollBar();
-        QVERIFY(bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000); // laid out once the window shows
         bar->setValue(bar->maximum());
         QTextCursor end(dialog.Memo1->document());
         end.movePosition(QTextCursor::End);
