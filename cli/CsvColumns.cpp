@@ -1,6 +1,6 @@
 #include "cli/CsvColumns.h"
 
-#include "engine/PhysicalConstants.h"
+#include "sweep/CsvText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,11 +8,11 @@
 namespace mireval {
 
 constexpr std::array<CsvColumnInfo, kCsvColumnCount> kCsvColumns { {
-    { CsvColumn::T, "T", "T_K", "温度 [K]" },
-    { CsvColumn::n, "n", "n_cm3", "電子濃度 [cm^-3]" },
-    { CsvColumn::p, "p", "p_cm3", "正孔濃度 [cm^-3]" },
-    { CsvColumn::EF, "EF", "EF_eV", "フェルミ準位、Ev から [eV]" },
-    { CsvColumn::Eg, "Eg", "Eg_eV", "禁制帯幅 [eV]" },
+    { CsvColumn::T, "T", kCsvPointTitles[0], "温度 [K]" },
+    { CsvColumn::n, "n", kCsvPointTitles[1], "電子濃度 [cm^-3]" },
+    { CsvColumn::p, "p", kCsvPointTitles[2], "正孔濃度 [cm^-3]" },
+    { CsvColumn::EF, "EF", kCsvPointTitles[3], "フェルミ準位、Ev から [eV]" },
+    { CsvColumn::Eg, "Eg", kCsvPointTitles[4], "禁制帯幅 [eV]" },
     { CsvColumn::Nc, "Nc", "Nc_cm3", "伝導帯の有効状態密度 (全谷) [cm^-3]" },
     { CsvColumn::Nv, "Nv", "Nv_cm3", "価電子帯の有効状態密度 [cm^-3]" },
     { CsvColumn::ni, "ni", "ni_cm3", "真性キャリア濃度 [cm^-3]" },
@@ -39,16 +39,15 @@ constexpr bool rowsInColumnOrder()
 }
 static_assert(rowsInColumnOrder());
 
-void appendShortest(std::string& line, double value)
-{
-    char buffer[64];
-    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
+// The columns a point itself holds are written as the window's CSV writes them.
+static_assert(static_cast<int>(CsvColumn::T) == static_cast<int>(CsvPointField::T)
+    && static_cast<int>(CsvColumn::Eg) == static_cast<int>(CsvPointField::Eg)
+    && static_cast<std::size_t>(CsvColumn::Eg) + 1 == kCsvPointFieldCount);
 
 void appendFraction(std::string& line, const std::optional<double>& fraction)
 {
     if (fraction) // a species that is absent has no fraction: the field stays empty
-        appendShortest(line, *fraction);
+        AppendCsvNumber(line, *fraction);
 }
 
 } // namespace
@@ -97,7 +96,7 @@ std::string CsvHeader(const std::vector<CsvColumn>& columns)
     std::string header;
     for (const CsvColumn column : columns) {
         if (!header.empty())
-            header += ',';
+            header += kCsvSeparator;
         header += kCsvColumns[static_cast<std::size_t>(column)].title;
     }
     return header;
@@ -107,22 +106,11 @@ void AppendCsvField(std::string& line, CsvColumn column, const TSweepPoint& poin
 {
     switch (column) {
     case CsvColumn::T:
-        appendShortest(line, point.T);
-        return;
     case CsvColumn::n:
-        appendShortest(line, static_cast<double>(PerCubicCentimetre(point.n)));
-        return;
     case CsvColumn::p:
-        appendShortest(line, static_cast<double>(PerCubicCentimetre(point.p)));
-        return;
-    case CsvColumn::EF: {
-        char buffer[64];
-        line.append(
-            buffer, std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, 21).ptr);
-        return;
-    }
+    case CsvColumn::EF:
     case CsvColumn::Eg:
-        appendShortest(line, point.Eg);
+        AppendCsvPointField(line, static_cast<CsvPointField>(column), point);
         return;
     case CsvColumn::steps: {
         char buffer[16];
@@ -136,22 +124,22 @@ void AppendCsvField(std::string& line, CsvColumn column, const TSweepPoint& poin
         return;
     switch (column) {
     case CsvColumn::Nc:
-        appendShortest(line, details->Nc);
+        AppendCsvNumber(line, details->Nc);
         return;
     case CsvColumn::Nv:
-        appendShortest(line, details->Nv);
+        AppendCsvNumber(line, details->Nv);
         return;
     case CsvColumn::ni:
-        appendShortest(line, details->ni);
+        AppendCsvNumber(line, details->ni);
         return;
     case CsvColumn::Ei:
-        appendShortest(line, details->Ei);
+        AppendCsvNumber(line, details->Ei);
         return;
     case CsvColumn::EcEF:
-        appendShortest(line, details->EcMinusEF);
+        AppendCsvNumber(line, details->EcMinusEF);
         return;
     case CsvColumn::EFEv:
-        appendShortest(line, details->EFMinusEv);
+        AppendCsvNumber(line, details->EFMinusEv);
         return;
     case CsvColumn::ionD1:
         appendFraction(line, details->ionised[kDonor1]);

@@ -2,6 +2,7 @@
 
 #include "engine/BandModel.h"
 #include "engine/PhysicalConstants.h"
+#include "sweep/CsvText.h"
 #include "sweep/ResultTable.h"
 
 #include <algorithm>
@@ -18,16 +19,16 @@ std::string csvLine(const std::vector<CsvColumn>& columns, const TSweepPoint& po
     std::optional<PointFlags> flags)
 {
     std::string line;
-    for (const CsvColumn column : columns) {
-        if (!line.empty())
-            line += ',';
-        AppendCsvField(line, column, point, details);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) // also after an empty first field
+            line += kCsvSeparator;
+        AppendCsvField(line, columns[i], point, details);
     }
     if (flags) {
-        line += ',';
+        line += kCsvSeparator;
         line += FlagsText(*flags);
     }
-    line += '\n';
+    line += kCsvLineEnd;
     return line;
 }
 
@@ -66,7 +67,7 @@ void TerminalSweepHost::ClearResults()
 {
     m_samples.clear();
     if (m_request.format == OutputFormat::Csv)
-        write(CsvHeader(m_columns) + (m_request.flagsColumn ? std::string(kCsvFlagsTitle) : "") + '\n');
+        write(CsvHeader(m_columns) + (m_request.flagsColumn ? std::string(kCsvFlagsTitle) : "") + kCsvLineEnd);
     else if (m_request.format == OutputFormat::Table)
         write(tableLine(kResultTitles));
 }

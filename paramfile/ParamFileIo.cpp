@@ -44,7 +44,7 @@ private:
     int m_fd;
 };
 
-bool writeAll(int fd, const std::string& bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -61,7 +61,7 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-bool writeInPlace(const std::filesystem::path& target, const std::string& bytes)
+bool writeInPlace(const std::filesystem::path& target, std::string_view bytes)
 {
     // Non-blocking: a pipe nobody reads fails at once instead of hanging.
     FileDescriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
@@ -190,12 +190,8 @@ std::string TemporaryNamePrefix(const std::string& fileName, std::size_t nameMax
     return "." + fileName.substr(0, keep) + hashText;
 }
 
-bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& params, const SelectorTexts& names)
+bool SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    std::ostringstream text;
-    if (!WriteParamFile(text, params, names))
-        return false;
-
     const std::optional<std::filesystem::path> followed = followLinks(path);
     if (!followed)
         return false;
@@ -210,7 +206,7 @@ bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& para
         // A device or pipe is written in place: renaming over it would
         // replace the node itself.
         if (!S_ISREG(existing.st_mode))
-            return writeInPlace(target, text.str());
+            return writeInPlace(target, bytes);
     }
 
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
@@ -223,13 +219,21 @@ bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& para
         return false;
     // Held until the file is renamed or removed: see removeAbandonedTemporaries.
     bool written = ::flock(file.get(), LOCK_EX) == 0;
-    written = written && writeAll(file.get(), text.str()) && ::fchmod(file.get(), modeFor(target)) == 0
+    written = written && writeAll(file.get(), bytes) && ::fchmod(file.get(), modeFor(target)) == 0
         && ::fsync(file.get()) == 0;
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
     return true; // every byte reached the disk before the rename (fsync)
+}
+
+bool SaveParamFile(const std::filesystem::path& path, const TCarrierParams& params, const SelectorTexts& names)
+{
+    std::ostringstream text;
+    if (!WriteParamFile(text, params, names))
+        return false;
+    return SaveFileAtomically(path, text.str());
 }
 
 std::optional<ParamFileReadResult> LoadParamFile(

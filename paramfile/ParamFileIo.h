@@ -5,15 +5,20 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace mireval {
 
-// Writes the file beside its final name and renames it over the target only
-// when every byte reached the disk, so a failed save never damages the file
-// that was there. A symbolic link is followed, dangling or not, and stays a
-// link. No failure leaves the temporary file behind, and temporary files that
-// an earlier, killed save left beside the target are removed. Returns false
-// on any failure.
+// Writes `bytes` to a hidden file beside the target and renames it over the
+// target only when every byte reached the disk, so a failed save never damages
+// the file that was there. A symbolic link is followed, dangling or not, and
+// stays a link; a directory, or a file that may not be written or is marked
+// read-only, is refused; a device or pipe is written in place. No failure
+// leaves the temporary file behind, and temporary files that an earlier,
+// killed save left beside the target are removed. Returns false on any failure.
+[[nodiscard]] bool SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The parameter file, saved as SaveFileAtomically saves.
 [[nodiscard]] bool SaveParamFile(
     const std::filesystem::path& path, const TCarrierParams& params, const SelectorTexts& names);
 

@@ -2,13 +2,22 @@
 
 #include "engine/CarrierTypes.h"
 #include "sweep/PointValidity.h"
+#include "sweep/ResultTable.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <QTimer>
+#include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
+class QAction;
+class QFileDialog;
+
 namespace mireval {
+
+class MessageService;
 
 // The result table as a string grid: row 0 is an ordinary row holding the
 // titles, row r the r-th listed point. Cells are formatted when shown, from
@@ -25,9 +34,13 @@ public:
     int RowCount() const { return m_rows; }
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Row 0's texts, for a header that stays in view.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The grid's text of cell (column, row); empty outside the grid.
     QString Cell(int column, int row) const;
+    // The texts of row `row` (1 ..), when the grid shows a point there.
+    std::optional<std::array<std::string, kResultColumnCount>> RowTexts(int row) const;
 
     // Titles into row 0, the point into `row`, then the row count from the
     // step and five columns.
@@ -37,6 +50,12 @@ public:
     // Empties every cell; the row and column counts stay.
     void ClearCells();
     void SetDecimalSeparator(char separator) { m_separator = separator; }
+    char DecimalSeparator() const { return m_separator; }
+
+    // Every point listed since the cells were last emptied, in row order,
+    // also those the row count leaves out.
+    std::vector<TSweepPoint> ListedPoints() const;
+    bool HasPoints() const { return m_titles; } // the titles come with the first point
 
 private:
     void setCounts(int rows, int columns);
@@ -53,11 +72,14 @@ private:
     char m_separator = '.';
 };
 
-// The view: no fixed rows or columns, the given default column width.
+// The view: no fixed rows or columns, the given default column width. Row 0
+// is shown as the header, so the titles stay in view while the rows scroll.
+// A column widens to show the whole of every text listed in it; cells can be
+// selected and copied, and the last run saved as CSV, from the context menu.
 class TStringGrid : public QTableView {
     Q_OBJECT
 public:
-    explicit TStringGrid(QWidget* parent);
+    TStringGrid(QWidget* parent, MessageService& messages);
     ResultGridModel& Model() { return m_model; }
     int RowCount() const { return m_model.RowCount(); }
     int ColCount() const { return m_model.columnCount(); }
@@ -66,10 +88,54 @@ public:
 
     void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags = 0);
     PointFlags RowFlags(int row) const { return m_model.RowFlags(row); }
-    void ClearCells() { m_model.ClearCells(); }
+    void ClearCells();
+
+    // The selection as a spreadsheet takes it: the block from the first to
+    // the last selected row and column (in view order), a tab between cells,
+    // '\n' after every row, cells inside the block but not selected empty.
+    // Row 0's titles are part of it when row 0 is selected.
+    QString SelectedText() const;
+    void CopySelection();
+    // Asks for a file and writes every point of the last run to it, in the
+    // bytes of mireval-sweep --format csv; replaces the old file only whole.
+    void SaveCsvClick();
+
+    QAction *Copy1, *SelectAll1, *SaveCsv1;
+    QFileDialog* SaveCsvDialog1;
+
+protected:
+    // The widest text of the column's points, with the cell's margins
+    // (a double-click on the column's edge fits it to this and the title).
+    int sizeHintForColumn(int column) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitColumns();
+    void measureListedRows() const;
+    int cellMargins() const; // the room a cell needs besides its text [px]
+    double textWidth(const std::string& text) const;
+    void setWidth(int column, int width);
+
     ResultGridModel m_model;
+    MessageService& m_messages;
+    QTimer m_fit; // once per turn of the event loop while rows arrive
+
+    // What the listed texts need, kept as rows arrive so that no fit reads
+    // every row again. Measuring is a cache of the model's texts: mutable.
+    mutable int m_measuredRows = 0; // rows 1 .. m_measuredRows
+    mutable std::array<double, kResultColumnCount> m_widestEstimate {};
+    mutable std::array<double, kResultColumnCount> m_widestText {};
+    mutable std::array<double, 128> m_charAdvances {}; // of the printable ASCII characters
+    mutable bool m_charAdvancesKnown = false;
+
+    std::optional<std::array<int, kResultColumnCount>> m_titleWidths; // what the titles ask for
+    std::array<int, kResultColumnCount> m_fittedWidths {};            // what the texts asked for last time
+    std::array<int, kResultColumnCount> m_chosenWidths {};            // as designed, or as the user left them
+    bool m_temperatureWidthSet = false;
+    bool m_settingWidths = false;
+    QString m_lastCsvName;
 };
 
 } // namespace mireval

@@ -284,7 +284,7 @@ void TForm1::BuildLayout()
     Series2 = series[1];
     Series3 = series[2];
     Series4 = series[3];
-    StringGrid1 = placed(new TStringGrid(TabSheet5), "StringGrid1", 8, 8, 385, 345);
+    StringGrid1 = placed(new TStringGrid(TabSheet5, m_messages), "StringGrid1", 8, 8, 385, 345);
 
     // After the designed pages: the ionised fractions, and beside them the
     // regimes the last run passed through.

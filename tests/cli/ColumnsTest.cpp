@@ -213,6 +213,15 @@ TEST(CsvColumns, ChosenColumnsCutTheSameFieldsAndFlagsStayLast)
     }
 }
 
+// The fraction of an absent species is an empty field, first in the line too.
+TEST(CsvColumns, AnEmptyFirstFieldKeepsItsSeparator)
+{
+    const CommandResult result = RunCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "300",
+        "--TEnd", "310", "--format", "csv", "--columns", "ionA1,T,ionD2" });
+    ASSERT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_EQ(result.out, "ionA1,T_K,ionD2\n,300,\n,310,\n");
+}
+
 // Asking for what the default prints changes no byte of any reference sweep.
 TEST(CsvColumns, TheDefaultColumnsNamedOrBoltzmannChosenPrintTheReferenceBytes)
 {

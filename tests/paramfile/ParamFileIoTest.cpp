@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -212,6 +213,72 @@ TEST_F(ParamFileIoTest, SavesUnderTheLongestNames)
         EXPECT_TRUE(fs::is_regular_file(m_folder / name));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator {}), 3) << "no temporary left";
+}
+
+// Any bytes at all, of any length, reach the file unchanged; a file that was
+// there keeps its permission bits.
+TEST_F(ParamFileIoTest, SavesAnyBytesAsGiven)
+{
+    std::string large(std::size_t(3) << 20, '\0'); // more than one write may take
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 % 251);
+    const std::string cases[] = {
+        {},
+        std::string("T_K,n_cm3\n10,1e+16\r\n\0\xff\xfe", 24),
+        "温度Ｔ[K]\t禁制帯幅Eg[eV]\n",
+        large,
+    };
+    const fs::path file = m_folder / "data.csv";
+    for (const std::string& bytes : cases) {
+        ASSERT_TRUE(SaveFileAtomically(file, bytes)) << bytes.size() << " bytes";
+        EXPECT_TRUE(Contents(file) == bytes) << bytes.size() << " bytes";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator {}), 1) << "no temporary left";
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(SaveFileAtomically(file, "new"));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Contents(file), "new");
+}
+
+// Every refusal leaves what was there as it was and no temporary file behind.
+TEST_F(ParamFileIoTest, ARefusedSaveOfBytesChangesNothing)
+{
+    const std::string old = "old,contents\n";
+    std::ofstream(m_folder / "readonly.csv") << old;
+    fs::permissions(m_folder / "readonly.csv", fs::perms::owner_read);
+    fs::create_directory(m_folder / "folder.csv");
+    fs::create_symlink("loop.csv", m_folder / "loop.csv");
+    std::ofstream(m_folder / "full.csv") << old;
+
+    struct Case {
+        const char* name;
+        fs::path path;
+        rlim_t sizeLimit; // 0: none
+    };
+    const Case cases[] = {
+        { "in a missing folder", m_folder / "missing" / "a.csv", 0 },
+        { "a folder as the target", m_folder / "folder.csv", 0 },
+        { "marked read-only", m_folder / "readonly.csv", 0 },
+        { "a loop of links", m_folder / "loop.csv", 0 },
+        { "a disk that fills up", m_folder / "full.csv", 4096 },
+    };
+    const std::string bytes(100000, 'n');
+    for (const Case& c : cases) {
+        std::optional<FileSizeLimit> limit;
+        if (c.sizeLimit != 0)
+            limit.emplace(c.sizeLimit);
+        EXPECT_FALSE(SaveFileAtomically(c.path, bytes)) << c.name;
+    }
+    EXPECT_EQ(Contents(m_folder / "readonly.csv"), old);
+    EXPECT_EQ(Contents(m_folder / "full.csv"), old);
+    EXPECT_TRUE(fs::is_directory(m_folder / "folder.csv"));
+    EXPECT_TRUE(fs::is_empty(m_folder / "folder.csv"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "folder.csv", "full.csv", "loop.csv", "readonly.csv" }));
 }
 
 TEST(TemporaryNamePrefix, FitsAndKeepsNamesApart)

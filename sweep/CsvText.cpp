@@ -1,0 +1,71 @@
+#include "sweep/CsvText.h"
+
+#include "engine/PhysicalConstants.h"
+
+#include <charconv>
+
+namespace mireval {
+
+namespace {
+
+constexpr int kExtendedDigits = 21; // enough to tell every x87 extended value apart
+
+} // namespace
+
+void AppendCsvNumber(std::string& line, double value)
+{
+    char buffer[64];
+    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+void AppendCsvPointField(std::string& line, CsvPointField field, const TSweepPoint& point)
+{
+    switch (field) {
+    case CsvPointField::T:
+        AppendCsvNumber(line, point.T);
+        return;
+    case CsvPointField::n:
+        AppendCsvNumber(line, static_cast<double>(PerCubicCentimetre(point.n)));
+        return;
+    case CsvPointField::p:
+        AppendCsvNumber(line, static_cast<double>(PerCubicCentimetre(point.p)));
+        return;
+    case CsvPointField::EF: {
+        char buffer[64];
+        line.append(buffer,
+            std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, kExtendedDigits).ptr);
+        return;
+    }
+    case CsvPointField::Eg:
+        AppendCsvNumber(line, point.Eg);
+        return;
+    }
+}
+
+std::string CsvPointsText(std::span<const TSweepPoint> points)
+{
+    constexpr std::array fields { CsvPointField::T, CsvPointField::n, CsvPointField::p, CsvPointField::EF,
+        CsvPointField::Eg };
+    static_assert(fields.size() == kCsvPointFieldCount);
+
+    std::string text;
+    for (const std::string_view title : kCsvPointTitles) {
+        if (!text.empty())
+            text += kCsvSeparator;
+        text += title;
+    }
+    text += kCsvLineEnd;
+    constexpr std::size_t kTypicalLineLength = 90;
+    text.reserve(text.size() + points.size() * kTypicalLineLength);
+    for (const TSweepPoint& point : points) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                text += kCsvSeparator;
+            AppendCsvPointField(text, fields[i], point);
+        }
+        text += kCsvLineEnd;
+    }
+    return text;
+}
+
+} // namespace mireval
