@@ -110,6 +110,14 @@ public:
     bool quiescent()
     {
         m_worker.reset();
+        // Seen to finish under the worker's own lock first: that orders all it
+        // did as a worker before this window goes. An expired weak pointer
+        // alone would not (its count is read relaxed).
+        for (const auto& worker : m_unconfirmed) {
+            if (!worker->WaitUntilFinished(std::chrono::milliseconds(0)))
+                return false;
+        }
+        m_unconfirmed.clear();
         for (const auto& worker : m_workers) {
             if (!worker.expired())
                 return false;
@@ -198,6 +206,7 @@ private:
         case WorkerRequest::Start:
             m_worker = StartSweepWorker(m_worker, *this, m_queue);
             m_workers.push_back(m_worker);
+            m_unconfirmed.push_back(m_worker);
             break;
         case WorkerRequest::Stop:
             StopSweepWorker(m_worker);
@@ -216,6 +225,7 @@ private:
     TSweepPoint m_lastListed;
     std::shared_ptr<Thred> m_worker;
     std::vector<std::weak_ptr<Thred>> m_workers;
+    std::vector<std::shared_ptr<Thred>> m_unconfirmed; // started, not yet seen to finish
     RunControl m_control;
 };
 
