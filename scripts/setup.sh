@@ -8,6 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config   # toolchain
     libgtest-dev libbenchmark-dev      # tests and benchmarks
     qt6-base-dev qt6-qpa-plugins       # the window, and the offscreen platform of its tests
+    qt6-svg-dev                        # charts saved as SVG
     libqcustomplot-dev                 # the charts (its Qt 6 build)
     libgsl-dev                         # Fermi–Dirac integral, least-squares fits
     fonts-ipafont-gothic fonts-ipafont-mincho  # Japanese faces for the layout's fonts

@@ -5,6 +5,7 @@
 #include "FormDriver.h"
 #include "ScriptedMessages.h"
 #include "ui/Fonts.h"
+#include "ui/PinnedRuns.h"
 #include "ui/QtTranslations.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
@@ -103,6 +104,22 @@ int main(int argc, char** argv)
     grab(&form, folder + "/fd-chart-ef.png");
     const std::pair<int, const char*> fdPages[] = { { 0, "fd-chart-n" }, { 5, "fd-ionisation" }, { 4, "fd-result" } };
     for (const auto& [page, name] : fdPages) {
+        form.PageControl1->setCurrentIndex(page);
+        grab(&form, folder + "/" + name + ".png");
+    }
+
+    // Three donor densities compared: two runs kept, the current one drawn over them.
+    form.FermiDirac1->trigger(); // back to Boltzmann statistics
+    for (const char* density : { "3e15", "3e16", "1e16" }) {
+        form.Edit1->setText(density);
+        form.Button1->click();
+        if (!QTest::qWaitFor([&] { return form.Button1->isEnabled(); }, 60000))
+            return 1;
+        if (form.Pins->Count() < 2)
+            form.Pins->PinRun1->trigger();
+    }
+    const std::pair<int, const char*> pinnedPages[] = { { 0, "pinned-n" }, { 2, "pinned-ef" } };
+    for (const auto& [page, name] : pinnedPages) {
         form.PageControl1->setCurrentIndex(page);
         grab(&form, folder + "/" + name + ".png");
     }

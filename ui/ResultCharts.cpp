@@ -4,7 +4,9 @@
 #include "engine/PhysicalConstants.h"
 #include "ui/Fonts.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,6 +19,13 @@ namespace {
 constexpr int kRepaintIntervalMs = 30; // about display rate
 const QString kFooter = QStringLiteral("温度　1000/T  [1000/K]");
 constexpr int kLabelInset = 4; // between a curve's label and the plot's edge [px]
+// A fitted density axis reaches this far below the curve's maximum, and not
+// below kLowestDensity: a frozen-out carrier falls through hundreds of
+// decades that would flatten the rest of the curve.
+constexpr double kDensitySpan = 1e40;
+constexpr double kLowestDensity = 1e-10; // [cm^-3]
+const QString kReadoutLayer = QStringLiteral("readout");
+constexpr int kReadoutOffset = 8; // between the marked point and its readout [px]
 
 // The reference curves: thin, dashed and muted, so that the results stand out.
 const QColor kIntrinsicColour(100, 100, 100);
@@ -309,6 +318,167 @@ ResultCharts::ResultCharts(std::array<QCustomPlot*, kChartCount> charts, QObject
     }
     m_repaintTimer.setInterval(kRepaintIntervalMs);
     connect(&m_repaintTimer, &QTimer::timeout, this, &ResultCharts::RepaintVisible);
+    for (int i = 0; i < kChartCount; ++i)
+        setUpExploring(i);
+}
+
+// Dragging and the wheel move and zoom both axes; a double-click shows the
+// whole again. The readout lives on a layer drawn from its own buffer, so
+// that following the mouse redraws a mark and a text, not the curves.
+void ResultCharts::setUpExploring(int index)
+{
+    const auto i = static_cast<std::size_t>(index);
+    QCustomPlot* chart = m_charts[i];
+    chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    chart->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    chart->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    for (QCPAxis* axis : { chart->xAxis, chart->yAxis }) {
+        connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, i] {
+            if (!m_fitting)
+                m_ownView[i] = true;
+        });
+    }
+    connect(chart, &QCustomPlot::mouseDoubleClick, this, [this, index] { ShowWhole(index); });
+    connect(chart, &QCustomPlot::mouseMove, this,
+        [this, index](QMouseEvent* event) { showReadout(index, event->position()); });
+    chart->setMouseTracking(true);
+    chart->installEventFilter(this);
+
+    chart->addLayer(kReadoutLayer, chart->layer(QStringLiteral("overlay")), QCustomPlot::limBelow);
+    QCPLayer* layer = chart->layer(kReadoutLayer);
+    layer->setMode(QCPLayer::lmBuffered);
+    auto* tracer = new QCPItemTracer(chart);
+    tracer->setObjectName(QStringLiteral("Tracer%1").arg(index + 1));
+    tracer->setLayer(layer);
+    tracer->setStyle(QCPItemTracer::tsCircle);
+    tracer->setSize(9);
+    tracer->setBrush(Qt::NoBrush);
+    tracer->setVisible(false);
+    auto* readout = new QCPItemText(chart);
+    readout->setObjectName(QStringLiteral("Readout%1").arg(index + 1));
+    readout->setLayer(layer);
+    readout->position->setType(QCPItemPosition::ptAbsolute);
+    readout->position->setParentAnchor(tracer->position);
+    readout->setFont(PixelFont(kGothic, 11));
+    readout->setColor(Qt::black);
+    readout->setTextAlignment(Qt::AlignLeft);
+    readout->setBrush(QColor(255, 255, 255, 225));
+    readout->setPen(QPen(QColor(140, 140, 140)));
+    readout->setPadding(QMargins(4, 2, 4, 2));
+    readout->setVisible(false);
+    m_tracers[i] = tracer;
+    m_readouts[i] = readout;
+}
+
+bool ResultCharts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Leave) {
+        for (std::size_t i = 0; i < m_charts.size(); ++i) {
+            if (m_charts[i] == watched)
+                hideReadout(static_cast<int>(i));
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ResultCharts::ShowWhole(int index)
+{
+    const auto i = static_cast<std::size_t>(index);
+    m_ownView[i] = false;
+    repaint(index);
+}
+
+const QCPGraph* ResultCharts::readoutGraph(int index) const
+{
+    if (index != kChartIonised)
+        return m_series[static_cast<std::size_t>(index)];
+    for (const TReferenceSeries* series : m_ionised) {
+        if (!series->data()->isEmpty())
+            return series;
+    }
+    return nullptr;
+}
+
+// The texts of the grid: T and 1000/T in its general form, the value in its
+// column's form (n and p as exponents).
+QString ResultCharts::readoutText(int index, double key, double value) const
+{
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    QStringList lines { QStringLiteral("T[K] = ") + text(TableGeneralText(1000 / key, m_separator)),
+        QStringLiteral("1000/T = ") + text(TableGeneralText(key, m_separator)) };
+    switch (index) {
+    case kChartN:
+        lines << QStringLiteral("n(T)[cm^-3] = ") + text(TableExponentText(value, m_separator));
+        break;
+    case kChartP:
+        lines << QStringLiteral("p(T)[cm^-3] = ") + text(TableExponentText(value, m_separator));
+        break;
+    case kChartEF:
+        lines << QStringLiteral("EF[eV] = ") + text(TableGeneralText(value, m_separator));
+        break;
+    case kChartEg:
+        lines << QStringLiteral("Eg[eV] = ") + text(TableGeneralText(value, m_separator));
+        break;
+    default:
+        // Every species the run has, at the same temperature.
+        for (std::size_t s = 0; s < kSpeciesCount; ++s) {
+            const QCPGraphDataContainer& data = *m_ionised[s]->data();
+            const auto at = data.findBegin(key, false);
+            if (at != data.constEnd() && at->key == key)
+                lines << QString::fromUtf8(kIonisedDesigns[s].name) + QStringLiteral(" = ")
+                        + text(TableGeneralText(at->value, m_separator));
+        }
+        break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Marks the point of the chart's curve nearest the mouse in 1000/T, and
+// names it beside the mark, on the side towards the middle of the plot.
+void ResultCharts::showReadout(int index, const QPointF& mouse)
+{
+    const auto i = static_cast<std::size_t>(index);
+    QCustomPlot* chart = m_charts[i];
+    const QCPGraph* graph = readoutGraph(index);
+    const QRect plot = chart->axisRect()->rect();
+    // A point on the plot's edge is named from a pixel or two outside it.
+    if (!graph || graph->data()->isEmpty() || !QRectF(plot).adjusted(-2, -2, 2, 2).contains(mouse)) {
+        hideReadout(index);
+        return;
+    }
+    const QCPGraphDataContainer& data = *graph->data();
+    const double key = chart->xAxis->pixelToCoord(mouse.x());
+    auto nearest = data.findBegin(key, false);
+    if (nearest == data.constEnd() || (nearest != data.constBegin() && key - (nearest - 1)->key < nearest->key - key))
+        --nearest;
+
+    QCPItemTracer* tracer = m_tracers[i];
+    QCPItemText* readout = m_readouts[i];
+    // A 0 has no place on a logarithmic axis: its readout sits on the plot's floor, unmarked.
+    const bool drawable = graph->valueAxis()->scaleType() != QCPAxis::stLogarithmic || nearest->value > 0;
+    tracer->position->setCoords(nearest->key, drawable ? nearest->value : chart->yAxis->range().lower);
+    tracer->setPen(QPen(graph->pen().color(), 1.5));
+    tracer->setVisible(drawable);
+    readout->setText(readoutText(index, nearest->key, nearest->value));
+    const QPointF mark = tracer->position->pixelPosition();
+    const bool leftOfMark = mark.x() > plot.center().x();
+    const bool belowMark = mark.y() < plot.center().y();
+    readout->setPositionAlignment(
+        (leftOfMark ? Qt::AlignRight : Qt::AlignLeft) | (belowMark ? Qt::AlignTop : Qt::AlignBottom));
+    readout->position->setCoords(
+        leftOfMark ? -kReadoutOffset : kReadoutOffset, belowMark ? kReadoutOffset : -kReadoutOffset);
+    readout->setVisible(true);
+    chart->layer(kReadoutLayer)->replot();
+}
+
+void ResultCharts::hideReadout(int index)
+{
+    const auto i = static_cast<std::size_t>(index);
+    if (!m_readouts[i]->visible())
+        return;
+    m_readouts[i]->setVisible(false);
+    m_tracers[i]->setVisible(false);
+    m_charts[i]->layer(kReadoutLayer)->replot();
 }
 
 void ResultCharts::addLabel(int index, QCPGraph* graph, QCPItemText* text, bool rightEdge, int rank)
@@ -363,13 +533,16 @@ void ResultCharts::PlotPoint(const TSweepPoint& point, const TBandState& band, c
 void ResultCharts::Clear()
 {
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
-        for (int g = 0; g < m_charts[i]->graphCount(); ++g)
-            m_charts[i]->graph(g)->data()->clear();
+        // Only this run's curves: kept ones of earlier runs stay.
+        if (i < m_series.size())
+            m_series[i]->data()->clear();
         for (TReferenceSeries* series : m_referenceSeries[i])
             series->Clear();
         m_xRanges[i] = {};
         m_yRanges[i] = {};
         m_dirty[i] = true;
+        m_ownView[i] = false;
+        hideReadout(static_cast<int>(i));
     }
     for (QCPGraph* graph : m_ionised)
         graph->removeFromLegend();
@@ -431,13 +604,64 @@ void ResultCharts::repaint(int index)
             return QCPRange(r.lo, r.hi);
         return logarithmic ? QCPRange(r.lo / 2, r.hi * 2) : QCPRange(r.lo - 0.5, r.hi + 0.5);
     };
-    m_charts[i]->xAxis->setRange(spread(m_xRanges[i], false));
-    if (index == kChartIonised)
-        m_charts[i]->yAxis->setRange(0, 1); // a fraction
-    else
-        m_charts[i]->yAxis->setRange(spread(m_yRanges[i], m_charts[i]->yAxis->scaleType() == QCPAxis::stLogarithmic));
+    // A chart the user dragged or zoomed keeps that view while points come in.
+    if (!m_ownView[i]) {
+        m_fitting = true;
+        Range x = m_xRanges[i];
+        Range y = m_yRanges[i];
+        includeKeptCurves(index, x, y);
+        m_charts[i]->xAxis->setRange(spread(x, false));
+        if ((index == kChartN || index == kChartP) && y.found) {
+            const double floor = std::max(y.hi / kDensitySpan, kLowestDensity);
+            y.lo = std::max(y.lo, floor < y.hi ? floor : y.hi / kDensitySpan);
+        }
+        if (index == kChartIonised)
+            m_charts[i]->yAxis->setRange(0, 1); // a fraction
+        else
+            m_charts[i]->yAxis->setRange(spread(y, m_charts[i]->yAxis->scaleType() == QCPAxis::stLogarithmic));
+        m_fitting = false;
+    }
     m_charts[i]->replot(QCustomPlot::rpQueuedReplot);
     m_dirty[i] = false;
+}
+
+void ResultCharts::includeKeptCurves(int index, Range& x, Range& y)
+{
+    const auto i = static_cast<std::size_t>(index);
+    QCPLayer* layer = m_charts[i]->layer(kKeptCurvesLayer);
+    std::vector<const QCPGraph*> kept;
+    if (layer) {
+        for (QCPLayerable* item : layer->children()) {
+            if (const auto* graph = qobject_cast<const QCPGraph*>(item); graph && graph->visible())
+                kept.push_back(graph);
+        }
+    }
+    if (kept != m_keptGraphs[i]) {
+        // Kept curves never change, so their data is scanned once per set.
+        m_keptGraphs[i] = kept;
+        m_keptX[i] = m_keptY[i] = {};
+        const QCP::SignDomain domain =
+            m_charts[i]->yAxis->scaleType() == QCPAxis::stLogarithmic ? QCP::sdPositive : QCP::sdBoth;
+        for (const QCPGraph* graph : kept) {
+            bool found = false;
+            const QCPRange keys = graph->getKeyRange(found, QCP::sdBoth);
+            if (found) {
+                m_keptX[i].include(keys.lower);
+                m_keptX[i].include(keys.upper);
+            }
+            const QCPRange values = graph->getValueRange(found, domain);
+            if (found) {
+                m_keptY[i].include(values.lower);
+                m_keptY[i].include(values.upper);
+            }
+        }
+    }
+    for (const auto& [from, into] : { std::pair { &m_keptX[i], &x }, std::pair { &m_keptY[i], &y } }) {
+        if (from->found) {
+            into->include(from->lo);
+            into->include(from->hi);
+        }
+    }
 }
 
 // Runs once the plot is laid out, right before it is drawn: each label sits

@@ -59,6 +59,10 @@ enum ChartIndex { kChartN, kChartP, kChartEF, kChartEg, kChartIonised, kChartCou
 // The reference energies drawn behind EF, in the order of their curves.
 enum ReferenceLevel { kEc, kEv, kEi, kED, kEA, kED2, kEA2, kReferenceCount };
 
+// The layer of a chart that holds the curves kept from earlier runs; the
+// fitted view takes them in too.
+inline const QString kKeptCurvesLayer = QStringLiteral("pinned");
+
 // The charts against 1000/T: n, p, EF and Eg with their references (ni, the
 // band edges, the intrinsic and impurity levels) and the ionised fractions.
 // Points only add data; the chart on show repaints at display rate, a hidden
@@ -77,6 +81,14 @@ public:
     void Flush();
     // Shows or hides the ni curves of the n and p charts.
     void ShowIntrinsic(bool shown);
+    // Fits the chart's ranges to its data again, and has them follow new
+    // data from then on: the user's own view of it is given up.
+    void ShowWhole(int index);
+    // Whether the chart's ranges are fitted to its data, rather than left
+    // where the user dragged or zoomed them.
+    bool FollowsData(int index) const { return !m_ownView[static_cast<std::size_t>(index)]; }
+    // The separator of the readout's numbers, as the grid writes them.
+    void SetDecimalSeparator(char separator) { m_separator = separator; }
 
     QCPGraph* Series(int index) const { return m_series[static_cast<std::size_t>(index)]; } // n, p, EF, Eg
     QCPGraph* Reference(ReferenceLevel level) const { return m_references[static_cast<std::size_t>(level)]; }
@@ -87,6 +99,12 @@ public:
     // ni on the n chart (0) and on the p chart (1).
     QCPGraph* Intrinsic(int index) const { return m_intrinsic[static_cast<std::size_t>(index)]; }
     QCPGraph* Ionised(ImpuritySpecies species) const { return m_ionised[static_cast<std::size_t>(species)]; }
+    // The mark on the point nearest the mouse, and what that point is.
+    QCPItemTracer* Tracer(int index) const { return m_tracers[static_cast<std::size_t>(index)]; }
+    QCPItemText* Readout(int index) const { return m_readouts[static_cast<std::size_t>(index)]; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Range {
@@ -103,8 +121,16 @@ private:
     };
     void repaint(int index);
     void flush(int index);
+    // The ranges of the kept curves, worked out again only when they change.
+    void includeKeptCurves(int index, Range& x, Range& y);
     void placeLabels(int index);
     void addLabel(int index, QCPGraph* graph, QCPItemText* text, bool rightEdge, int rank);
+    void setUpExploring(int index);
+    void showReadout(int index, const QPointF& mouse);
+    void hideReadout(int index);
+    // The curve the readout follows: the result's, or on the ionisation chart the first with points.
+    const QCPGraph* readoutGraph(int index) const;
+    QString readoutText(int index, double key, double value) const;
 
     std::array<QCustomPlot*, kChartCount> m_charts;
     std::array<QCPGraph*, 4> m_series {};
@@ -116,6 +142,13 @@ private:
     std::array<std::vector<CurveLabel>, kChartCount> m_labels;
     std::array<Range, kChartCount> m_xRanges, m_yRanges;
     std::array<bool, kChartCount> m_dirty {};
+    std::array<bool, kChartCount> m_ownView {}; // dragged or zoomed: not fitted to new data
+    bool m_fitting = false;                     // the ranges are being fitted, not moved by the user
+    std::array<std::vector<const QCPGraph*>, kChartCount> m_keptGraphs; // whose ranges these are
+    std::array<Range, kChartCount> m_keptX, m_keptY;
+    std::array<QCPItemTracer*, kChartCount> m_tracers {};
+    std::array<QCPItemText*, kChartCount> m_readouts {};
+    char m_separator = '.';
     QTimer m_repaintTimer;
 };
 

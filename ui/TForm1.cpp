@@ -7,9 +7,11 @@
 #include "sweep/RunChecks.h"
 #include "sweep/SweepLoop.h"
 #include "ui/ApplicationTitle.h"
+#include "ui/ChartExport.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
+#include "ui/PinnedRuns.h"
 #include "ui/QtMainThreadInvoker.h"
 #include "ui/ResultCharts.h"
 #include "ui/ResultGrid.h"
@@ -18,6 +20,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace mireval {
 
@@ -46,13 +49,17 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     BuildLayout();
     // The worker's view of the sample selection follows it before any handler runs.
     connect(ComboBox1, &TComboBox::ItemIndexChanged, this, [this](int index) { m_sampleIndex = index; });
+    Pins = new PinnedRuns({ Chart1, Chart2, Chart3, Chart4 }, { Series1, Series2, Series3, Series4 }, m_messages, this);
+    Exports = new ChartExport({ Chart1, Chart2, Chart3, Chart4, Chart5 }, m_messages, this);
     ConnectHandlers();
 
     // The outer size is the frame's; the frame is known once the window
     // system has one, so the client size is corrected when first shown.
+    // It may grow, never shrink below that: the pages take what it gains.
     move(kOuterPosition);
     resize(kOuterSize);
-    setFixedSize(kOuterSize);
+    setMinimumSize(kOuterSize);
+    m_designedSize = kOuterSize;
 
     // The constructor's own texts and states.
     Edit1->setText(kDefaultDonorDensityText);
@@ -68,6 +75,7 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     ComboBox2->setEnabled(false);
     ComboBox3->setEnabled(false);
     StringGrid1->Model().SetDecimalSeparator(DecimalSeparator());
+    m_charts->SetDecimalSeparator(DecimalSeparator());
 }
 
 TForm1::~TForm1()
@@ -81,12 +89,28 @@ void TForm1::showEvent(QShowEvent* event)
     if (m_sizedToFrame)
         return;
     m_sizedToFrame = true;
-    // Once the window system has framed the window, make the frame 707 x 548.
+    // Once the window system has framed the window, make the frame 707 x 548,
+    // moved in (and at worst cut down) to what the screen has room for: at a
+    // scale of 2 a 1920 x 1200 screen is 960 x 600 and the designed place
+    // ends 57 below it.
     QTimer::singleShot(0, this, [this] {
         const QSize frame = frameGeometry().size() - geometry().size();
-        setFixedSize(kOuterSize - frame);
-        move(kOuterPosition);
+        const QRect room = screen()->availableGeometry();
+        const QSize outer = kOuterSize.boundedTo(room.size());
+        m_designedSize = kOuterSize - frame;
+        setMinimumSize(outer - frame);
+        resize(outer - frame);
+        const QPoint place(std::clamp(kOuterPosition.x(), room.left(), room.right() + 1 - outer.width()),
+            std::clamp(kOuterPosition.y(), room.top(), room.bottom() + 1 - outer.height()));
+        move(place);
+        fitPagesToWindow();
     });
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitPagesToWindow();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -175,6 +199,7 @@ void TForm1::ShowRunButtons()
     Button3->setEnabled(buttons.stop);
     Button4->setEnabled(buttons.pause);
     Button5->setEnabled(buttons.resume);
+    Pins->ShowActions(buttons.run);
 }
 
 void TForm1::CarryOut(WorkerRequest request)
@@ -292,6 +317,7 @@ void TForm1::Button2Click(QObject*)
     StringGrid1->ClearCells();
     ClearValidityWarning();
     clearRegimeAnalysis();
+    Pins->EndRun(); // the kept curves stay until 残した曲線を消す
     CarryOut(RunState.Clear());
 }
 
@@ -335,6 +361,7 @@ InputSnapshot TForm1::InputTexts()
 void TForm1::ClearResults()
 {
     ClearResultWidgets();
+    Pins->BeginRun(m_runParams, chosenSweepOptions().statistics);
     // Room for every point from the start: growing by copies stalls the window
     // for tens of milliseconds on a fine sweep.
     const TCarrierParams& p = m_runParams;

@@ -32,7 +32,9 @@ class QMenu;
 
 namespace mireval {
 
+class ChartExport;
 class MessageService;
+class PinnedRuns;
 class ResultCharts;
 class TComboBox;
 class TRadioGroup;
@@ -102,7 +104,7 @@ public:
     QPushButton *Button1, *Button2, *Button3, *Button4, *Button5;
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
     QWidget* Panel1;
-    QTabWidget* PageControl1;
+    QTabWidget* PageControl1 = nullptr;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
     QCustomPlot *Chart1, *Chart2, *Chart3, *Chart4, *Chart5;
     // Beside the ionised fractions: the regime analysis of the last finished run.
@@ -123,6 +125,8 @@ public:
     QAction* FermiDirac1; // checked: the next run takes Fermi–Dirac statistics for the free carriers
     QAction* ShowNi1;     // on the n and p charts' context menus: ni shown
     QFileDialog *SaveDialog1, *OpenDialog1;
+    PinnedRuns* Pins = nullptr;     // earlier runs kept on the charts
+    ChartExport* Exports = nullptr; // the charts saved or copied as images
 
     // The seventeen input edits in input order (Edit1..Edit7, Edit9..Edit18).
     std::array<QLineEdit*, kInputCount> InputEdits() const;
@@ -132,10 +136,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildLayout();
     void BuildMenu();
+    // Gives the pages whatever the window has beyond its designed size (see TForm1Layout.cpp).
+    void fitPagesToWindow();
     void ConnectHandlers();
     void ClearResultWidgets();
     void ClearValidityWarning();
@@ -173,6 +180,7 @@ private:
     TRegimeSample m_plotted;                    // the point just plotted, with its details
     std::vector<TRegimeSample> m_regimeSamples; // every point listed since the last clearing
     bool m_sizedToFrame = false;
+    QSize m_designedSize; // the window's size with every control in its designed place
     QString m_lastSaveName, m_lastOpenName;
 };
 

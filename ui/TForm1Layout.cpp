@@ -140,6 +140,19 @@ const FormulaLabel kFormulaLabels[] = {
     { "Label62", "伝導帯の等価な谷の数", 136, 288, 12, kPlain, C },
 };
 
+// The result pages and what they hold, as designed; a larger window widens
+// and heightens them by what it has gained.
+constexpr QRect kPagesPlace(272, 88, 417, 393);
+constexpr QRect kPagePlace(8, 8, 385, 345); // a chart's or the grid's place on its page
+constexpr QRect kIonisationChartPlace(8, 8, 241, 345);
+constexpr QRect kRegimeTextPlace(253, 8, 152, 345);
+constexpr QRect kValidityWarningPlace(8, 482, 681, 14); // under the pages
+
+template <typename Widget> Widget* placed(Widget* widget, const char* name, const QRect& place)
+{
+    return placed(widget, name, place.left(), place.top(), place.width(), place.height());
+}
+
 } // namespace
 
 void TForm1::BuildLayout()
@@ -245,7 +258,7 @@ void TForm1::BuildLayout()
     Edit8 = edit(Panel1, "Edit8", 72, 16, 81);
 
     // Result pages.
-    PageControl1 = placed(new QTabWidget(client), "PageControl1", 272, 88, 417, 393);
+    PageControl1 = placed(new QTabWidget(client), "PageControl1", kPagesPlace);
     PageControl1->setDocumentMode(false);
     PageControl1->setStyleSheet(
         QStringLiteral("QTabBar::tab { border: 1px solid #8a8a8a; border-radius: 2px; padding: 2px 8px; margin: 1px;"
@@ -272,7 +285,7 @@ void TForm1::BuildLayout()
     const auto designs = ChartDesigns();
     for (std::size_t i = 0; i < 4; ++i) {
         const QByteArray chartName = "Chart" + QByteArray::number(static_cast<int>(i + 1));
-        charts[i] = placed(new QCustomPlot(sheets[i]), chartName.constData(), 8, 8, 385, 345);
+        charts[i] = placed(new QCustomPlot(sheets[i]), chartName.constData(), kPagePlace);
         series[i] = SetUpChart(charts[i], designs[i]);
         series[i]->setObjectName(QStringLiteral("Series%1").arg(i + 1));
     }
@@ -284,16 +297,16 @@ void TForm1::BuildLayout()
     Series2 = series[1];
     Series3 = series[2];
     Series4 = series[3];
-    StringGrid1 = placed(new TStringGrid(TabSheet5, m_messages), "StringGrid1", 8, 8, 385, 345);
+    StringGrid1 = placed(new TStringGrid(TabSheet5, m_messages), "StringGrid1", kPagePlace);
 
     // After the designed pages: the ionised fractions, and beside them the
     // regimes the last run passed through.
     TabSheet6 = new QWidget;
     TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
     PageControl1->addTab(TabSheet6, QStringLiteral("イオン化率"));
-    Chart5 = placed(new QCustomPlot(TabSheet6), "Chart5", 8, 8, 241, 345);
+    Chart5 = placed(new QCustomPlot(TabSheet6), "Chart5", kIonisationChartPlace);
     SetUpChart(Chart5, IonisationChartDesign());
-    Memo1 = placed(new QPlainTextEdit(TabSheet6), "Memo1", 253, 8, 152, 345);
+    Memo1 = placed(new QPlainTextEdit(TabSheet6), "Memo1", kRegimeTextPlace);
     Memo1->setReadOnly(true);
     Memo1->setFont(PixelFont(kGothicFixed, 11));
     m_charts = new ResultCharts({ Chart1, Chart2, Chart3, Chart4, Chart5 }, this);
@@ -307,9 +320,21 @@ void TForm1::BuildLayout()
         chart->setContextMenuPolicy(Qt::ActionsContextMenu);
         chart->addAction(ShowNi1);
     }
+    // Every chart's view, dragged or zoomed, back to the whole of its data.
+    const std::array<QCustomPlot*, kChartCount> explored { Chart1, Chart2, Chart3, Chart4, Chart5 };
+    for (int i = 0; i < kChartCount; ++i) {
+        QCustomPlot* chart = explored[static_cast<std::size_t>(i)];
+        auto* showWhole = new QAction(QStringLiteral("全体を表示"), chart);
+        showWhole->setObjectName(QStringLiteral("ShowWhole%1").arg(i + 1));
+        connect(showWhole, &QAction::triggered, m_charts, [this, i] { m_charts->ShowWhole(i); });
+        chart->setContextMenuPolicy(Qt::ActionsContextMenu);
+        chart->addAction(showWhole);
+    }
 
     // The validity warning of a finished run, in the strip under the pages and the inputs.
-    ValidityWarning = label(client, "ValidityWarning", QString(), 8, 482, 681, 14, VerticalText::Centre);
+    ValidityWarning =
+        label(client, "ValidityWarning", QString(), kValidityWarningPlace.left(), kValidityWarningPlace.top(),
+            kValidityWarningPlace.width(), kValidityWarningPlace.height(), VerticalText::Centre);
     ValidityWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
     ValidityWarning->hide();
     PageControl1->setCurrentWidget(TabSheet5);
@@ -320,6 +345,27 @@ void TForm1::BuildLayout()
         CheckBox1, CheckBox2, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14 };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+// Everything but the pages keeps its place; the warning line stays under them.
+void TForm1::fitPagesToWindow()
+{
+    if (!PageControl1)
+        return;
+    const QSize gained = size() - m_designedSize;
+    const auto grown = [&](const QRect& place) {
+        return QRect(place.topLeft(), (place.size() + gained).expandedTo(QSize(0, 0)));
+    };
+    PageControl1->setGeometry(grown(kPagesPlace));
+    for (QWidget* page : std::initializer_list<QWidget*> { Chart1, Chart2, Chart3, Chart4, StringGrid1 })
+        page->setGeometry(grown(kPagePlace));
+    Chart5->setGeometry(grown(kIonisationChartPlace));
+    Memo1->setGeometry(QRect(kRegimeTextPlace.topLeft() + QPoint(gained.width(), 0),
+        QSize(kRegimeTextPlace.width(), kRegimeTextPlace.height() + gained.height())));
+    ValidityWarning->setGeometry(QRect(kValidityWarningPlace.topLeft() + QPoint(0, gained.height()),
+        QSize(kValidityWarningPlace.width() + gained.width(), kValidityWarningPlace.height())));
+    if (!ValidityWarning->isHidden())
+        ShowValidityWarning(); // elided anew to its width
 }
 
 void TForm1::BuildMenu()

@@ -1,0 +1,363 @@
+// Comparing runs on the charts (curves kept from earlier runs, named in a
+// legend) and saving or copying a chart as an image.
+#include "FormDriver.h"
+#include "support/EventLoopWait.h"
+#include "support/FileDialogAnswer.h"
+#include "ui/ChartExport.h"
+#include "ui/Fonts.h"
+#include "ui/PinnedRuns.h"
+#include "ui/TForm1.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <memory>
+#include <qcustomplot.h>
+
+using namespace mireval;
+using mireval::testing::ScriptedMessages;
+using Kind = ScriptedMessages::Kind;
+
+namespace {
+
+constexpr int kSweepTimeoutMs = 60000;
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Types `path` into the dialog's name box and confirms, as a user does.
+void TypeName(QFileDialog* dialog, const QString& path)
+{
+    AnswerWhenShown(dialog, [path](QFileDialog* shown) {
+        auto* nameBox = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameBox);
+        nameBox->setText(path);
+        static_cast<QDialog*>(shown)->accept();
+        if (shown->isVisible()) {
+            shown->reject();
+            QFAIL(qPrintable(QStringLiteral("the dialog did not take %1").arg(path)));
+        }
+    });
+}
+
+QStringList LegendNames(QCustomPlot* chart)
+{
+    QStringList names;
+    for (int i = 0; i < chart->legend->itemCount(); ++i) {
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart->legend->item(i)))
+            names << item->plottable()->name();
+    }
+    return names;
+}
+
+} // namespace
+
+class CompareExportTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<mireval::testing::ShownWindow> window;
+    TForm1* form = nullptr;
+    ScriptedMessages* messages = nullptr;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    std::array<QCustomPlot*, 4> charts() const { return { form->Chart1, form->Chart2, form->Chart3, form->Chart4 }; }
+    std::array<QCPGraph*, 4> series() const { return { form->Series1, form->Series2, form->Series3, form->Series4 }; }
+
+    // Si:P at 1e16 cm^-3 with the given level, 100 K to 400 K by 50 K.
+    bool run(const char* dED, const char* ND = "1e16")
+    {
+        const std::vector<std::pair<QLineEdit*, const char*>> edits { { form->Edit1, ND }, { form->Edit2, dED },
+            { form->Edit3, "0" }, { form->Edit4, "0" }, { form->Edit15, "0" }, { form->Edit16, "0" },
+            { form->Edit17, "0" }, { form->Edit18, "0" }, { form->Edit5, "100" }, { form->Edit6, "400" },
+            { form->Edit7, "50" }, { form->Edit9, "1.17" }, { form->Edit10, "4.73" }, { form->Edit11, "636" },
+            { form->Edit12, "0.33" }, { form->Edit13, "0.55" }, { form->Edit14, "6" } };
+        for (const auto& [edit, text] : edits)
+            edit->setText(QString::fromLatin1(text));
+        form->Button1->click();
+        return RunEventLoopUntil(
+            [&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); }, kSweepTimeoutMs);
+    }
+
+    bool pin()
+    {
+        if (!form->Pins->PinRun1->isEnabled())
+            return false;
+        form->Pins->PinRun1->trigger();
+        return true;
+    }
+
+    QByteArray save(int chart, const QString& file)
+    {
+        TypeName(form->Exports->SaveImageDialog1, file);
+        form->Exports->SaveAction(chart)->trigger();
+        return Contents(file);
+    }
+
+    int warnings(const QString& text) const
+    {
+        return static_cast<int>(std::count_if(messages->shown.cbegin(), messages->shown.cend(),
+            [&](const ScriptedMessages::Shown& s) { return s.kind == Kind::Warning && s.text == text; }));
+    }
+
+private slots:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        window = std::make_unique<mireval::testing::ShownWindow>();
+        form = &window->form;
+        messages = &window->messages;
+        QVERIFY(window->exposed());
+        form->PageControl1->setCurrentWidget(form->TabSheet1);
+    }
+
+    void cleanup() { window.reset(); }
+
+    void everyChartOffersTheActions()
+    {
+        for (QCustomPlot* chart : charts()) {
+            QCOMPARE(chart->contextMenuPolicy(), Qt::ActionsContextMenu);
+            QVERIFY(chart->actions().contains(form->Pins->PinRun1));
+            QVERIFY(chart->actions().contains(form->Pins->ClearPins1));
+        }
+        const std::array<QCustomPlot*, 5> all { form->Chart1, form->Chart2, form->Chart3, form->Chart4, form->Chart5 };
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            QVERIFY(all[i]->actions().contains(form->Exports->SaveAction(static_cast<int>(i))));
+            QVERIFY(all[i]->actions().contains(form->Exports->CopyAction(static_cast<int>(i))));
+        }
+        QVERIFY(form->Chart1->actions().contains(form->ShowNi1)); // still there
+        QCOMPARE(form->Pins->PinRun1->text(), QStringLiteral("この曲線を残す"));
+        QCOMPARE(form->Pins->ClearPins1->text(), QStringLiteral("残した曲線を消す"));
+        QCOMPARE(form->Exports->SaveAction(0)->text(), QStringLiteral("画像を保存…"));
+        QCOMPARE(form->Exports->CopyAction(0)->text(), QStringLiteral("画像をコピー"));
+        // Nothing to keep and nothing kept before a run.
+        QVERIFY(!form->Pins->PinRun1->isEnabled());
+        QVERIFY(!form->Pins->ClearPins1->isEnabled());
+        for (QCustomPlot* chart : charts())
+            QVERIFY(!chart->legend->visible());
+    }
+
+    void twoKeptRunsAndTheCurrentOneAreDrawnAndNamed()
+    {
+        QVERIFY(run("45"));
+        const QVector<QCPGraphData> first(form->Series1->data()->constBegin(), form->Series1->data()->constEnd());
+        QVERIFY(pin());
+        QVERIFY(run("60"));
+        QVERIFY(pin());
+        QVERIFY(run("30", "2e16"));
+
+        QCOMPARE(form->Pins->Count(), 2);
+        for (std::size_t c = 0; c < 4; ++c) {
+            QCustomPlot* chart = charts()[c];
+            const int index = static_cast<int>(c);
+            // Three curves with the run's points: two kept and the current one.
+            QCOMPARE(series()[c]->dataCount(), 7);
+            QCOMPARE(form->Pins->Graph(index, 0)->dataCount(), 7);
+            QCOMPARE(form->Pins->Graph(index, 1)->dataCount(), 7);
+            QVERIFY(form->Pins->Graph(index, 0)->pen().color() != form->Pins->Graph(index, 1)->pen().color());
+            QVERIFY(chart->legend->visible());
+            QCOMPARE(LegendNames(chart),
+                QStringList({ QStringLiteral("現在"), QStringLiteral("ND=1.0E+16 ΔED=45"),
+                    QStringLiteral("ND=1.0E+16 ΔED=60") }));
+        }
+        // The first run's curve as it was, not the later runs'.
+        const QCPGraphDataContainer& kept = *form->Pins->Graph(0, 0)->data();
+        QCOMPARE(kept.size(), first.size());
+        for (int i = 0; i < first.size(); ++i) {
+            QCOMPARE(kept.at(i)->key, first[i].key);
+            QCOMPARE(kept.at(i)->value, first[i].value);
+        }
+        QVERIFY(form->Pins->Graph(0, 0)->data()->at(0)->value != form->Series1->data()->at(0)->value);
+
+        // 残した曲線を消す takes them all away.
+        const int graphsBefore = form->Chart1->graphCount();
+        QVERIFY(form->Pins->ClearPins1->isEnabled());
+        form->Pins->ClearPins1->trigger();
+        QCOMPARE(form->Pins->Count(), 0);
+        QCOMPARE(form->Chart1->graphCount(), graphsBefore - 2);
+        QVERIFY(!form->Pins->ClearPins1->isEnabled());
+        for (QCustomPlot* chart : charts())
+            QVERIFY(!chart->legend->visible());
+        QCOMPARE(form->Series1->dataCount(), 7); // the current run stays
+    }
+
+    void aRunLikeTheCurrentOneIsNamedByNumberAndStatisticsWhenTheyDiffer()
+    {
+        QVERIFY(run("45"));
+        QVERIFY(pin());
+        QCOMPARE(form->Pins->Name(0), QStringLiteral("実行 1"));
+        form->FermiDirac1->trigger();
+        QVERIFY(run("45"));
+        QCOMPARE(form->Pins->Name(0), QStringLiteral("ボルツマン"));
+        QVERIFY(pin());
+        QCOMPARE(form->Pins->Name(1), QStringLiteral("FD"));
+    }
+
+    void theNinthKeptRunDropsTheOldest()
+    {
+        QVERIFY(run("45"));
+        for (int i = 0; i < PinnedRuns::kMaxPinned; ++i)
+            QVERIFY(pin());
+        QVERIFY(messages->shown.empty());
+        QSet<QRgb> colours;
+        for (int i = 0; i < PinnedRuns::kMaxPinned; ++i)
+            colours.insert(form->Pins->Graph(0, i)->pen().color().rgb());
+        QCOMPARE(colours.size(), PinnedRuns::kMaxPinned); // one colour each
+        const QColor oldestColour = form->Pins->Graph(0, 0)->pen().color();
+
+        QVERIFY(pin());
+        QCOMPARE(form->Pins->Count(), PinnedRuns::kMaxPinned);
+        QCOMPARE(form->Pins->Name(0), QStringLiteral("実行 2"));
+        QCOMPARE(form->Pins->Name(PinnedRuns::kMaxPinned - 1), QStringLiteral("実行 9"));
+        // The newest takes the colour the oldest gave back.
+        QCOMPARE(form->Pins->Graph(0, PinnedRuns::kMaxPinned - 1)->pen().color(), oldestColour);
+        QCOMPARE(messages->shown.size(), std::size_t(1));
+        QCOMPARE(messages->shown.front().kind, Kind::Notice);
+        QCOMPARE(
+            messages->shown.front().text, QStringLiteral("残せる曲線は 8 組までです。いちばん古い曲線を消しました。"));
+        QCOMPARE(LegendNames(form->Chart3).size(), PinnedRuns::kMaxPinned + 1);
+    }
+
+    void clearingKeepsTheKeptRuns()
+    {
+        QVERIFY(run("45"));
+        QVERIFY(pin());
+        QVERIFY(run("60"));
+        form->Button2->click();
+        QCOMPARE(form->Series1->dataCount(), 0);
+        QCOMPARE(form->Pins->Count(), 1);
+        QCOMPARE(form->Pins->Graph(0, 0)->dataCount(), 7);
+        // No current run to keep or to name.
+        QVERIFY(!form->Pins->PinRun1->isEnabled());
+        QVERIFY(form->Pins->ClearPins1->isEnabled());
+        QCOMPARE(LegendNames(form->Chart1), QStringList { QStringLiteral("実行 1") });
+        // The next run is drawn over them.
+        QVERIFY(run("60"));
+        QCOMPARE(form->Pins->Graph(0, 0)->dataCount(), 7);
+        QCOMPARE(LegendNames(form->Chart1), QStringList({ QStringLiteral("現在"), QStringLiteral("ΔED=45") }));
+    }
+
+    // A kept curve outside the current run's values is still in the fitted
+    // view, also once クリア has emptied the current run.
+    void keptCurvesStayInView()
+    {
+        QVERIFY(run("45", "1e18"));
+        const double keptTop = form->Series1->data()->at(0)->value; // the highest temperature: all donors ionised
+        QVERIFY(pin());
+        QVERIFY(run("45", "1e14"));
+        QVERIFY(form->Series1->data()->at(0)->value < keptTop / 1000);
+        const auto inView = [&] {
+            const QCPRange y = form->Chart1->yAxis->range();
+            return y.lower <= keptTop && keptTop <= y.upper && y.contains(form->Series1->data()->at(0)->value);
+        };
+        QVERIFY(inView());
+        form->Button2->click();
+        const QCPRange y = form->Chart1->yAxis->range();
+        QVERIFY(y.lower <= keptTop && keptTop <= y.upper);
+        const QCPRange x = form->Chart1->xAxis->range();
+        QVERIFY(x.contains(1000.0 / 400) && x.contains(1000.0 / 100));
+    }
+
+    void savedImagesParse_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("png") << "n.png";
+        QTest::newRow("pdf") << "n.pdf";
+        QTest::newRow("svg") << "n.svg";
+        QTest::newRow("upper-case extension") << "n.PNG";
+    }
+
+    void savedImagesParse()
+    {
+        QFETCH(QString, name);
+        QVERIFY(run("45"));
+        QVERIFY(pin());
+        QVERIFY(run("60"));
+        const QByteArray bytes = save(0, folder->filePath(name));
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList { name }); // no temporary left behind
+        QCOMPARE(form->Exports->SaveImageDialog1->windowTitle(), QStringLiteral("画像を保存"));
+        QCOMPARE(form->Exports->SaveImageDialog1->nameFilters(),
+            QStringList(
+                { QStringLiteral("PNG (*.png)"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("SVG (*.svg)") }));
+        switch (*ImageFormatOf(name)) {
+        case ImageFormat::Png: {
+            QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+            const QImage image = QImage::fromData(bytes);
+            QCOMPARE(image.size(), form->Chart1->size() * 2);
+            break;
+        }
+        case ImageFormat::Pdf:
+            QVERIFY(bytes.startsWith("%PDF-"));
+            QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+            break;
+        case ImageFormat::Svg: {
+            QXmlStreamReader xml(bytes);
+            // Lines as vectors: Qt's SVG writer draws the curves and ticks as <polyline>, other outlines as <path>.
+            int lines = 0;
+            while (!xml.atEnd()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement
+                    && (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline")))
+                    ++lines;
+            }
+            QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+            QVERIFY(lines > 10);
+            // The legend's names are written as text (Δ in a run of its own, from another face).
+            QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("ED=45</text>")));
+            break;
+        }
+        }
+    }
+
+    void aFailedSaveSaysSoAndLeavesTheOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing folder") << "missing/n.png";
+        QTest::newRow("no image extension") << "n.txt";
+    }
+
+    void aFailedSaveSaysSoAndLeavesTheOldFile()
+    {
+        QFETCH(QString, name);
+        QVERIFY(run("45"));
+        const QString path = folder->filePath(name);
+        const QString existing = QFileInfo(path).dir().exists() ? path : folder->filePath(QStringLiteral("n.png"));
+        {
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        save(0, path);
+        QCOMPARE(warnings(QStringLiteral("保存しませんでした。")), 1);
+        QCOMPARE(Contents(existing), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(folder->filePath(QStringLiteral("missing"))));
+    }
+
+    void copyPutsTheChartOnTheClipboard()
+    {
+        QVERIFY(run("45"));
+        QGuiApplication::clipboard()->clear();
+        form->Exports->CopyAction(2)->trigger();
+        const QImage image = QGuiApplication::clipboard()->image();
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), form->Chart3->size());
+    }
+};
+
+QTEST_MAIN(CompareExportTest)
+#include "CompareExportTest.moc"
