@@ -1,12 +1,12 @@
 #include "ui/ChartExport.h"
 
 #include "paramfile/ParamFileIo.h"
+#include "ui/FileNameDialog.h"
 #include "ui/Messages.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -131,15 +131,10 @@ ChartExport::ChartExport(const std::vector<QCustomPlot*>& charts, MessageService
 
 void ChartExport::Save(QCustomPlot& chart)
 {
-    if (!m_lastName.isEmpty())
-        SaveImageDialog1->selectFile(m_lastName);
-    const int answer = SaveImageDialog1->exec();
-    for (QCompleter* completer : SaveImageDialog1->findChildren<QCompleter*>())
-        completer->popup()->hide(); // see TForm1::AskFileName
-    const QStringList chosen = SaveImageDialog1->selectedFiles();
-    if (answer != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty())
+    const std::optional<QString> chosen = ChooseFileName(SaveImageDialog1, m_lastName);
+    if (!chosen)
         return; // cancelled: nothing written, nothing to say
-    m_lastName = chosen.first();
+    m_lastName = *chosen;
     bool saved = false;
     if (const std::optional<ImageFormat> format = ImageFormatOf(m_lastName)) {
         const QByteArray bytes = ChartImageBytes(chart, *format);

@@ -2,6 +2,7 @@
 
 #include "paramfile/ParamFileIo.h"
 #include "sweep/CsvText.h"
+#include "ui/FileNameDialog.h"
 #include "ui/Messages.h"
 
 #include <QAction>
@@ -452,14 +453,10 @@ void TStringGrid::SaveCsvClick()
     if (!m_model.HasPoints())
         return;
     // The dialog offers the name confirmed last time, if any.
-    if (!m_lastCsvName.isEmpty())
-        SaveCsvDialog1->selectFile(m_lastCsvName);
-    if (SaveCsvDialog1->exec() != QDialog::Accepted)
+    const std::optional<QString> chosen = ChooseFileName(SaveCsvDialog1, m_lastCsvName);
+    if (!chosen)
         return; // cancelled: nothing written, nothing to say
-    const QStringList chosen = SaveCsvDialog1->selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return;
-    m_lastCsvName = chosen.first();
+    m_lastCsvName = *chosen;
     bool saved = false;
     try {
         // The points as they are once the name is chosen: a running sweep goes on meanwhile.

@@ -2,14 +2,13 @@
 #include "engine/NumberText.h"
 #include "paramfile/ParamFileIo.h"
 #include "ui/Controls.h"
+#include "ui/FileNameDialog.h"
 #include "ui/Messages.h"
 #include "ui/StartUp.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 #include "ui/TPagesDlg.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QFile>
 #include <utility>
 
@@ -27,21 +26,10 @@ std::filesystem::path localPath(const QString& name)
 std::optional<QString> TForm1::AskFileName(QFileDialog* dialog, QString& lastConfirmed)
 {
     // The dialog offers the name confirmed last time, if any.
-    if (!lastConfirmed.isEmpty())
-        dialog->selectFile(lastConfirmed);
-    const int answer = dialog->exec();
-    // Enter typed in the name box accepts the dialog from within its
-    // completion list's key handling, which then leaves the list up on its
-    // own; it would take the next click meant for the window.
-    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
-        completer->popup()->hide();
-    if (answer != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return std::nullopt;
-    lastConfirmed = chosen.first();
-    return lastConfirmed;
+    const std::optional<QString> chosen = ChooseFileName(dialog, lastConfirmed);
+    if (chosen)
+        lastConfirmed = *chosen;
+    return chosen;
 }
 
 void TForm1::Save1Click(QObject*)

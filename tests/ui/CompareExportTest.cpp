@@ -31,27 +31,6 @@ namespace {
 
 constexpr int kSweepTimeoutMs = 60000;
 
-QByteArray Contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Types `path` into the dialog's name box and confirms, as a user does.
-void TypeName(QFileDialog* dialog, const QString& path)
-{
-    AnswerWhenShown(dialog, [path](QFileDialog* shown) {
-        auto* nameBox = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(nameBox);
-        nameBox->setText(path);
-        static_cast<QDialog*>(shown)->accept();
-        if (shown->isVisible()) {
-            shown->reject();
-            QFAIL(qPrintable(QStringLiteral("the dialog did not take %1").arg(path)));
-        }
-    });
-}
-
 QStringList LegendNames(QCustomPlot* chart)
 {
     QStringList names;

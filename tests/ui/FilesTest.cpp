@@ -29,17 +29,6 @@ namespace {
 
 constexpr int kSweepTimeoutMs = 60000;
 
-// Types `path` into the dialog's name box and confirms, as a user does.
-void TypeName(QFileDialog* dialog, const QString& path)
-{
-    AnswerWhenShown(dialog, [path](QFileDialog* shown) {
-        auto* nameBox = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(nameBox);
-        nameBox->setText(path);
-        static_cast<QDialog*>(shown)->accept(); // QFileDialog::accept, as its button calls it
-    });
-}
-
 void AcceptAsOffered(QFileDialog* dialog)
 {
     AnswerWhenShown(dialog, [](QFileDialog* shown) { static_cast<QDialog*>(shown)->accept(); });
@@ -48,19 +37,6 @@ void AcceptAsOffered(QFileDialog* dialog)
 void Cancel(QFileDialog* dialog)
 {
     AnswerWhenShown(dialog, [](QFileDialog* shown) { shown->reject(); });
-}
-
-QByteArray Contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // A short sweep's parameter set (300 K to 310 K: two points), different in

@@ -42,34 +42,6 @@ struct Sweep {
     const char* step;
 };
 
-QByteArray Contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// Types `path` into the dialog's name box and confirms, as a user does.
-void TypeName(QFileDialog* dialog, const QString& path)
-{
-    AnswerWhenShown(dialog, [path](QFileDialog* shown) {
-        auto* nameBox = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(nameBox);
-        nameBox->setText(path);
-        static_cast<QDialog*>(shown)->accept(); // QFileDialog::accept, as its button calls it
-        if (shown->isVisible()) {               // the dialog did not take the name: end it rather than wait
-            shown->reject();
-            QFAIL(qPrintable(QStringLiteral("the dialog did not take %1").arg(path)));
-        }
-    });
-}
-
 } // namespace
 
 class GridTest : public QObject {
