@@ -349,16 +349,16 @@ public:
     int runListed = 0;          // points listed since the running sweep cleared the results
     std::function<void(SweepEnd)> onRunFinished;
 
-    void ClearResults() override
+    void ClearResults(const TCarrierParams& run) override
     {
         runListed = 0;
-        TForm1::ClearResults();
+        TForm1::ClearResults(run);
     }
-    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags) override
+    void ListPoint(const TSweepSample& sample, double TStep) override
     {
         ++pointsListed;
         ++runListed;
-        TForm1::ListPoint(row, point, TStep, flags);
+        TForm1::ListPoint(sample, TStep);
     }
     void RunFinished(SweepEnd end) override
     {

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <qcustomplot.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,12 +45,33 @@ private:
     static void report(const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
 };
 
+// Bytes the allocator has handed out and not had back: what the window keeps,
+// whatever the allocator does with memory given back.
+long heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>(info.uordblks + info.hblkhd);
+}
+
 long residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Resident memory the process allocated itself, without the pages of mapped
+// files: drawing new glyphs during a run maps in more of the font files.
+long anonymousResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stol(line.substr(8)) * 1024;
+    }
+    return 0;
 }
 
 // CPU time of the whole process, every thread [s].
@@ -164,6 +186,8 @@ int main(int argc, char** argv)
     });
 
     const long before = residentBytes();
+    const long anonymousBefore = anonymousResidentBytes();
+    const long heapBefore = heapInUse();
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -175,6 +199,8 @@ int main(int argc, char** argv)
     const double cpu = processCpuSeconds() - cpuBefore;
     probe.stop();
     const long after = residentBytes();
+    const long anonymousAfter = anonymousResidentBytes();
+    const long heapAfter = heapInUse();
     if (hogPid > 0) {
         kill(hogPid, SIGKILL);
         waitpid(hogPid, nullptr, 0);
@@ -189,8 +215,10 @@ int main(int argc, char** argv)
     std::printf("mireval-sweep:  --jobs 1: wall %.2f s, CPU %.2f s\n", terminal.wall, terminal.cpu);
     std::printf("ratio:          wall %.2fx, CPU %.2fx\n", wall / terminal.wall, cpu / terminal.cpu);
     std::printf("event loop:     longest gap between 10 ms ticks %.1f ms\n", static_cast<double>(longestGapNs) / 1e6);
-    std::printf("memory:         %.1f MB more resident, %.0f bytes per point\n",
-        static_cast<double>(after - before) / 1e6, points ? double(after - before) / points : 0.0);
+    const auto perPoint = [points](long bytes) { return points ? static_cast<double>(bytes) / points : 0.0; };
+    std::printf("memory:         %.1f MB more resident, %.0f bytes per point (anonymous %.0f, allocated %.0f)\n",
+        static_cast<double>(after - before) / 1e6, perPoint(after - before), perPoint(anonymousAfter - anonymousBefore),
+        perPoint(heapAfter - heapBefore));
     std::printf("idle window:    CPU %.3f s over 5 s (%.2f %%)\n", idleCpu, idleCpu / 5 * 100);
     return finished ? 0 : 1;
 }

@@ -40,8 +40,9 @@ constexpr std::array<std::string_view, kInputCount> kFieldOptions {
 constexpr std::size_t kTStartIndex = 4, kTEndIndex = 5, kTStepIndex = 6;
 constexpr std::size_t kFirstHostIndex = 7, kHostFieldCount = 6;
 
-// The shortest text that reads back as exactly this double.
-std::string roundTripText(double value)
+// The shortest text that reads back as exactly this double: how a message
+// quotes a value that came from the file.
+std::string shortestText(double value)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -315,7 +316,7 @@ FileMerge mergeParameterFile(const std::string& file, SweepRequest& request, std
     return FileMerge::Merged;
 }
 
-// The number options over what the file gave; the texts of every field.
+// The number options over what the file gave.
 std::string convertNumberOptions(const std::array<std::optional<std::string>, kInputCount>& texts,
     SweepRequest& request, std::array<bool, kInputCount>& given)
 {
@@ -332,8 +333,6 @@ std::string convertNumberOptions(const std::array<std::optional<std::string>, kI
         *fields[i] = *value;
         given[i] = true;
     }
-    for (std::size_t i = 0; i < kInputCount; ++i)
-        request.inputTexts[i] = texts[i] ? *texts[i] : roundTripText(*fields[i]);
     return {};
 }
 
@@ -361,10 +360,13 @@ std::string applyHostRule(const std::array<std::optional<std::string>, kInputCou
 
 // A sweep that would not end, would reach 0 K or a closed gap, or that
 // takes a negative impurity, is refused before it starts.
-std::string checkSweep(const SweepRequest& request)
+std::string checkSweep(const SweepRequest& request, const std::array<std::optional<std::string>, kInputCount>& texts)
 {
     const TCarrierParams& params = request.params;
-    const auto quoted = [&](std::size_t field) { return inQuotes(request.inputTexts[field]); };
+    // A value as the user gave it: typed, or from the file.
+    const auto quoted = [&](std::size_t field) {
+        return inQuotes(texts[field] ? *texts[field] : shortestText(*InputOrderFields(params)[field]));
+    };
     if (!(params.TStart > 0))
         return "--TStart: " + quoted(kTStartIndex) + " 開始温度は0 Kより大きくしてください";
     if (params.TStart > params.TEnd)
@@ -424,7 +426,7 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, c
         return failure(std::move(problem));
     if (std::string problem = applyHostRule(scanned.numberTexts, given, request); !problem.empty())
         return failure(std::move(problem));
-    if (std::string problem = checkSweep(request); !problem.empty())
+    if (std::string problem = checkSweep(request, scanned.numberTexts); !problem.empty())
         return failure(std::move(problem));
     return { std::move(request), false, false, false, {} };
 }

@@ -17,10 +17,9 @@ enum class OutputFormat { Table, Csv, Summary };
 
 // One sweep as the command line asks for it, already checked.
 struct SweepRequest {
-    TCarrierParams params;                           // the values used (host row applied for --sample)
-    std::array<std::string, kInputCount> inputTexts; // the same values as texts, in input order
-    std::optional<int> sampleIndex;                  // --sample; none: the given host values
-    int dopingMode = 3;                              // --mode, for the verdict
+    TCarrierParams params;          // the values used (host row applied for --sample)
+    std::optional<int> sampleIndex; // --sample; none: the given host values
+    int dopingMode = 3;             // --mode, for the verdict
     OutputFormat format = OutputFormat::Table;
     std::optional<std::string> savePath; // --save
     std::optional<int> maxPoints;        // --max-points

@@ -93,6 +93,7 @@ int RunSweepCommand(
     TSweepOptions options;
     options.path = request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay;
     options.statistics = request.statistics;
+    options.deriveDetails = host.DetailsWanted(); // only what is shown is computed
     options.jobs =
         request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     worker->SetSweepOptions(options);

@@ -1,7 +1,5 @@
 #include "cli/TerminalSweepHost.h"
 
-#include "engine/BandModel.h"
-#include "engine/PhysicalConstants.h"
 #include "sweep/CsvText.h"
 #include "sweep/ResultTable.h"
 
@@ -51,19 +49,18 @@ TerminalSweepHost::TerminalSweepHost(const SweepRequest& request, std::FILE* out
     , m_out(out)
     , m_progress(progress)
     , m_columns(request.columns.value_or(DefaultCsvColumns()))
-    , m_solvedWith(request.params)
     , m_detailsWanted(
           RegimeSummaryWanted(request) || (request.format == OutputFormat::Csv && NeedsPointDetails(m_columns)))
+    , m_majority(MajoritySpecies(request.params))
 {
-    ApplyHostRow(request.sampleIndex.value_or(-1), m_solvedWith.Host);
 }
 
-InputSnapshot TerminalSweepHost::InputTexts()
+std::optional<TCarrierParams> TerminalSweepHost::Snapshot()
 {
-    return { m_request.inputTexts, '.' };
+    return m_request.params;
 }
 
-void TerminalSweepHost::ClearResults()
+void TerminalSweepHost::ClearResults(const TCarrierParams&)
 {
     m_samples.clear();
     if (m_request.format == OutputFormat::Csv)
@@ -84,7 +81,7 @@ int TerminalSweepHost::SampleIndex()
     return m_request.sampleIndex.value_or(-1);
 }
 
-void TerminalSweepHost::PlotPoint(const TSweepPoint&)
+void TerminalSweepHost::PlotPoint(const TSweepSample&)
 {
     ++m_plotted;
     if (m_progress)
@@ -93,23 +90,19 @@ void TerminalSweepHost::PlotPoint(const TSweepPoint&)
         m_requestStop();
 }
 
-void TerminalSweepHost::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
+void TerminalSweepHost::ListPoint(const TSweepSample& sample, double TStep)
 {
+    const int row = sample.row;
+    const TSweepPoint& point = sample.point;
     m_listed = row;
-    m_validity.Add(point.T, flags);
-    // Only the columns and the analysis that need them pay for the details.
-    std::optional<TPointDetails> details;
-    if (m_detailsWanted) {
-        details = DerivePointDetails(m_solvedWith, point);
-        if (RegimeSummaryWanted(m_request))
-            m_samples.push_back({ point.T, static_cast<double>(PerCubicCentimetre(point.n)),
-                static_cast<double>(PerCubicCentimetre(point.p)), *details });
-    }
+    m_validity.Add(point.T, sample.flags);
+    if (RegimeSummaryWanted(m_request))
+        m_samples.push_back(RegimeSampleOf(point, sample.details, m_majority));
     if (m_request.format == OutputFormat::Summary)
         return;
     if (m_request.format == OutputFormat::Csv) {
-        write(csvLine(m_columns, point, details ? &*details : nullptr,
-            m_request.flagsColumn ? std::optional(flags) : std::nullopt));
+        write(csvLine(m_columns, point, m_detailsWanted ? &sample.details : nullptr,
+            m_request.flagsColumn ? std::optional(sample.flags) : std::nullopt));
         return;
     }
     // A row past the last one the bound lets the table show is never printed: not kept.
@@ -130,7 +123,7 @@ int TerminalSweepHost::CurrentDopingMode()
     return m_request.dopingMode;
 }
 
-void TerminalSweepHost::ShowVerdict(const std::string& text)
+void TerminalSweepHost::ShowVerdict(std::string_view text)
 {
     m_verdict = text;
 }

@@ -30,14 +30,17 @@ class TerminalSweepHost : public TSweepHost {
 public:
     TerminalSweepHost(const SweepRequest& request, std::FILE* out, ProgressBar* progress);
 
-    InputSnapshot InputTexts() override;
-    void ClearResults() override;
+    std::optional<TCarrierParams> Snapshot() override;
+    void ClearResults(const TCarrierParams& run) override;
     int SampleIndex() override;
-    void PlotPoint(const TSweepPoint& point) override;
-    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags) override;
+    void PlotPoint(const TSweepSample& sample) override;
+    void ListPoint(const TSweepSample& sample, double TStep) override;
     int CurrentDopingMode() override;
-    void ShowVerdict(const std::string& text) override;
+    void ShowVerdict(std::string_view text) override;
     void RunFinished(SweepEnd end) override;
+
+    // Whether the samples must carry their details: for the chosen columns or the analysis.
+    bool DetailsWanted() const { return m_detailsWanted; }
 
     // Called from PlotPoint once the point past --max-points is plotted, so
     // that the sweep ends there as it does after Stop.
@@ -59,8 +62,8 @@ private:
     std::FILE* m_out;
     ProgressBar* m_progress;
     std::vector<CsvColumn> m_columns;
-    TCarrierParams m_solvedWith; // the host row applied, as the sweep solves every point
     bool m_detailsWanted = false;
+    ImpuritySpecies m_majority = kDonor1; // for the regime samples
     std::vector<TRegimeSample> m_samples;
     std::function<void()> m_requestStop;
     long long m_plotted = 0;

@@ -40,9 +40,10 @@ struct TCarrierParams {
 
 inline constexpr int kInputCount = 17;
 
-// The order in which the input boxes are read: Edit1..Edit7, then Edit9..Edit18
-// (Edit8 is the verdict box). Run, the worker's snapshot and the command-line
-// tool all pair texts and fields through this one list.
+// The input order: ND dED NA dEA TStart TEnd TStep Eg0 Alpha Beta MeRatio
+// MhRatio Mc ND2 dED2 NA2 dEA2, the order of the seventeen numbers of a
+// parameter file. Every front end pairs its inputs with the fields through
+// this one list.
 inline std::array<const double*, kInputCount> InputOrderFields(const TCarrierParams& p)
 {
     return { &p.ND, &p.dED, &p.NA, &p.dEA, &p.TStart, &p.TEnd, &p.TStep, &p.Host.Eg0, &p.Host.Alpha, &p.Host.Beta,

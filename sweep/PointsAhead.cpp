@@ -1,23 +1,19 @@
 #include "sweep/PointsAhead.h"
 
-#include "engine/BandModel.h"
-
 namespace mireval {
 
-TPointsAhead::TPointsAhead(const TCarrierParams& params, BisectionPath path, CarrierStatistics statistics, int jobs)
+TPointsAhead::TPointsAhead(const TCarrierParams& params, const TSweepOptions& options)
     : m_params(params)
-    , m_path(path)
-    , m_statistics(statistics)
-    , m_pool(jobs)
+    , m_options(options)
+    , m_pool(options.jobs)
 {
 }
 
-TSweepPoint TPointsAhead::Solve(double T, const THostParams& host, TSolverReport& report)
+TSweepSample TPointsAhead::Solve(double T, const THostParams& host)
 {
     if (!(m_next < m_T.size() && m_T[m_next] == T && m_host == host))
         SolveBlock(T, host);
-    report = m_reports[m_next];
-    return m_points[m_next++];
+    return m_samples[m_next++];
 }
 
 void TPointsAhead::SolveBlock(double firstT, const THostParams& host)
@@ -30,8 +26,7 @@ void TPointsAhead::SolveBlock(double firstT, const THostParams& host)
         m_T.push_back(T);
     if (m_T.empty())
         m_T.push_back(firstT); // the loop asks for it all the same
-    m_points.resize(m_T.size());
-    m_reports.resize(m_T.size());
+    m_samples.resize(m_T.size());
     m_host = host;
     m_next = 0;
 
@@ -39,12 +34,10 @@ void TPointsAhead::SolveBlock(double firstT, const THostParams& host)
     const std::size_t parts = static_cast<std::size_t>(m_pool.Jobs());
     const std::size_t size = (m_T.size() + parts - 1) / parts;
     m_pool.Run([&](int part) {
-        TNeutralitySolver solver(m_path, m_statistics);
+        TSampleSolver solver(m_params, m_options);
         const std::size_t begin = static_cast<std::size_t>(part) * size;
-        for (std::size_t i = begin; i < begin + size && i < m_T.size(); ++i) {
-            const TBandState band = EvaluateBandModel(m_T[i], host, p.dED, p.dEA, p.dED2, p.dEA2);
-            m_points[i] = solver.Solve(band, p.ND, p.NA, p.ND2, p.NA2, &m_reports[i]);
-        }
+        for (std::size_t i = begin; i < begin + size && i < m_T.size(); ++i)
+            m_samples[i] = solver.Solve(m_T[i], host);
     });
 }
 

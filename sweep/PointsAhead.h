@@ -1,23 +1,23 @@
 #pragma once
 
-#include "engine/NeutralitySolver.h"
+#include "sweep/SampleSolver.h"
 #include "sweep/SolverPool.h"
 
 #include <vector>
 
 namespace mireval {
 
-// Solves the coming points of a sweep ahead of its loop, in blocks split over
+// Solves the coming samples of a sweep ahead of its loop, in blocks split over
 // several threads, and hands them to the loop in order. The temperatures are
 // formed by the same repeated addition as the loop's, so they are the very
-// same doubles. A point asked for with other host values than it was solved
+// same doubles. A sample asked for with other host values than it was solved
 // with (another sample chosen meanwhile) is solved again on the spot.
 class TPointsAhead {
 public:
-    TPointsAhead(const TCarrierParams& params, BisectionPath path, CarrierStatistics statistics, int jobs);
+    TPointsAhead(const TCarrierParams& params, const TSweepOptions& options);
 
-    // The point at T with these host values; T is the loop's next temperature.
-    TSweepPoint Solve(double T, const THostParams& host, TSolverReport& report);
+    // The sample at T with these host values; T is the loop's next temperature.
+    TSweepSample Solve(double T, const THostParams& host);
 
 private:
     void SolveBlock(double firstT, const THostParams& host);
@@ -25,14 +25,12 @@ private:
     static constexpr int kPointsPerPart = 512;
 
     TCarrierParams m_params;
-    BisectionPath m_path;
-    CarrierStatistics m_statistics;
+    TSweepOptions m_options;
     TSolverPool m_pool;
-    THostParams m_host;                // what the block was solved with
-    std::vector<double> m_T;           // the block's temperatures
-    std::vector<TSweepPoint> m_points; // and its points
-    std::vector<TSolverReport> m_reports;
-    std::size_t m_next = 0; // the next point to hand out
+    THostParams m_host;                  // what the block was solved with
+    std::vector<double> m_T;             // the block's temperatures
+    std::vector<TSweepSample> m_samples; // and its samples
+    std::size_t m_next = 0;              // the next sample to hand out
 };
 
 } // namespace mireval

@@ -103,6 +103,22 @@ std::optional<TArrheniusFit> fitOver(
 
 } // namespace
 
+ImpuritySpecies MajoritySpecies(const TCarrierParams& params)
+{
+    const double net = (params.ND + params.ND2) - (params.NA + params.NA2);
+    if (net < 0)
+        return params.NA >= params.NA2 ? kAcceptor1 : kAcceptor2;
+    return params.ND >= params.ND2 ? kDonor1 : kDonor2;
+}
+
+TRegimeSample RegimeSampleOf(const TSweepPoint& point, const TPointDetails& details, ImpuritySpecies majority)
+{
+    const std::optional<double>& ionised = details.ionised[static_cast<std::size_t>(majority)];
+    return { point.T, static_cast<double>(PerCubicCentimetre(point.n)),
+        static_cast<double>(PerCubicCentimetre(point.p)), details.ni,
+        ionised ? *ionised : std::numeric_limits<double>::quiet_NaN() };
+}
+
 TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const TCarrierParams& params)
 {
     // Sums first, so that equal totals of donors and acceptors cancel exactly.
@@ -128,21 +144,19 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
         return analysis;
     }
 
-    const ImpuritySpecies majority = analysis.pType ? (params.NA >= params.NA2 ? kAcceptor1 : kAcceptor2)
-                                                    : (params.ND >= params.ND2 ? kDonor1 : kDonor2);
     analysis.freezeOutT = firstCrossing(sorted, kHalfIonised, false,
-        [majority](const TRegimeSample& sample) { return sample.details.ionised[majority]; });
+        [](const TRegimeSample& sample) -> std::optional<double> { return sample.majorityIonised; });
 
-    analysis.intrinsicThroughout = std::all_of(sorted.begin(), sorted.end(),
-        [netDoping](const TRegimeSample* sample) { return sample->details.ni > netDoping; });
+    analysis.intrinsicThroughout = std::all_of(
+        sorted.begin(), sorted.end(), [netDoping](const TRegimeSample* sample) { return sample->ni > netDoping; });
     if (!analysis.intrinsicThroughout)
-        analysis.intrinsicOnsetT = firstCrossing(sorted, netDoping, true,
-            [](const TRegimeSample& sample) -> std::optional<double> { return sample.details.ni; });
+        analysis.intrinsicOnsetT = firstCrossing(
+            sorted, netDoping, true, [](const TRegimeSample& sample) -> std::optional<double> { return sample.ni; });
 
     analysis.freezeOutFit = fitOver(sorted, analysis.pType, 0,
         [netDoping](const TRegimeSample&, double carriers) { return carriers < kFrozenShare * netDoping; });
     analysis.intrinsicFit = fitOver(sorted, analysis.pType, -1.5,
-        [netDoping](const TRegimeSample& sample, double) { return sample.details.ni > kIntrinsicFactor * netDoping; });
+        [netDoping](const TRegimeSample& sample, double) { return sample.ni > kIntrinsicFactor * netDoping; });
     return analysis;
 }
 

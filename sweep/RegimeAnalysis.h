@@ -4,6 +4,7 @@
 #include "engine/NeutralitySolver.h"
 #include "engine/PointDetails.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +13,21 @@ namespace mireval {
 
 // One listed point of a finished sweep, as the regime analysis reads it.
 struct TRegimeSample {
-    double T = 0; // [K]
-    double n = 0; // free electrons [cm^-3]
-    double p = 0; // free holes [cm^-3]
-    TPointDetails details;
+    double T = 0;  // [K]
+    double n = 0;  // free electrons [cm^-3]
+    double p = 0;  // free holes [cm^-3]
+    double ni = 0; // intrinsic density [cm^-3]
+    // The ionised share of the majority dopant (MajoritySpecies); NaN when
+    // the sweep has none.
+    double majorityIonised = std::numeric_limits<double>::quiet_NaN();
 };
+
+// The species whose ionisation marks the freeze-out: the denser species of
+// the majority type (ND, NA on a tie); acceptors when the net doping is negative.
+ImpuritySpecies MajoritySpecies(const TCarrierParams& params);
+
+// What the analysis keeps of a point and its details.
+TRegimeSample RegimeSampleOf(const TSweepPoint& point, const TPointDetails& details, ImpuritySpecies majority);
 
 // An activation energy from a least-squares line through ln(y) against 1/T.
 struct TArrheniusFit {

@@ -82,6 +82,9 @@ protected:
     void CheckPoint();
     // Sends the posts held so far to the main thread now.
     void FlushPosts() { flushPosts(); }
+    // The thread that runs the calls: for calls that are not the run's own
+    // publications (they bypass the pause check and the held posts).
+    MainThreadInvoker& MainThread() const { return *m_mainThread; }
     // Blocks the thread until `ready()` holds, re-checked whenever Wake is
     // called (and at Resume, Terminate and Discard); unwinds a discarded one.
     // `ready` runs under the thread's lock: it may only read atomics.

@@ -8,31 +8,26 @@
 
 namespace mireval {
 
-// The sweep worker: runs one sweep (ExecuteSweep) on its own thread against a
-// host that lives on the main thread.
+class TSweepPresenter;
+
+// The sweep worker: takes the host's snapshot, then runs one sweep
+// (ExecuteSweep) on its own thread and hands its samples to a presenter on
+// the host's showing thread.
 //
-// The worker runs ahead of what is shown. It sends its points to the main
-// thread in batches, at most kPointsInFlight of them unshown at a time, and
-// sleeps while that many wait; the main thread shows them one by one, each
-// plotted before it is listed, and judges each as it shows it:
-// - nothing is shown once Stop has come (the table holds exactly the points
-//   plotted before it) or while the worker is paused (Pause holds what is
-//   waiting, Resume shows it);
-// - the verdict uses the doping mode of the moment the point is shown;
-// - a point computed with other host values than the sample now chosen
-//   calls for is thrown away with everything after it, and the worker goes
-//   back and computes them again.
-// So the window shows what a worker waiting for every point to be drawn
-// would show, without a thread round trip per point.
+// The worker runs ahead of what is shown. It sends its samples in batches, at
+// most kPointsInFlight of them unshown at a time, and sleeps while that many
+// wait; the presenter (TSweepPresenter) shows them one by one, as a worker
+// waiting for every point to be drawn would have, without a thread round trip
+// per point.
 //
 // SampleIndex and CurrentDopingMode must be answerable from any thread (the
 // window keeps them in atomics). The snapshot and ClearResults are
-// synchronous; RunFinished follows the last point shown.
+// synchronous; RunFinished follows the last sample shown.
 class Thred : public TThread {
 public:
     ~Thred() override;
 
-    // Before the start: how the Fermi levels are found (the same points either way).
+    // Before the start: how the samples are found (the same samples either way).
     void SetSweepOptions(const TSweepOptions& options) { m_options = options; }
 
     static constexpr int kPointsPerBatch = 128;
@@ -46,10 +41,14 @@ private:
     template <typename T, typename... Args> friend std::shared_ptr<T> MakeThread(Args&&... args);
     Thred(bool createSuspended, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread);
 
-    class MainThreadHost;
-    struct Presentation;
+    class Outlet;
+    // (any thread) Has the showing thread show what waits, behind the calls already queued.
+    void ShowLater();
+    // (showing thread)
+    void Show();
+
     TSweepOptions m_options;
-    std::shared_ptr<Presentation> m_presentation;
+    std::shared_ptr<TSweepPresenter> m_presenter;
 };
 
 // Run: creates a suspended worker with these options that releases itself at

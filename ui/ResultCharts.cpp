@@ -188,7 +188,7 @@ void TReferenceSeries::Flush()
 void TReferenceSeries::Clear()
 {
     m_queued = {};
-    data()->clear();
+    data()->set({}, true); // clear() would keep the capacity of a fine sweep
 }
 
 QCPGraph* SetUpChart(QCustomPlot* chart, const ChartDesign& design)
@@ -260,22 +260,26 @@ void ResultCharts::Range::include(double value)
 
 ResultCharts::ResultCharts(std::array<QCustomPlot*, kChartCount> charts, QObject* parent)
     : QObject(parent)
-    , m_charts(charts)
 {
-    for (std::size_t i = 0; i < m_series.size(); ++i)
-        m_series[i] = m_charts[i]->graph(0);
-
-    // ni behind n and p, named where the sweep's hottest point is.
-    for (std::size_t i = 0; i < m_intrinsic.size(); ++i) {
-        QCustomPlot* chart = m_charts[i];
-        m_intrinsic[i] = referenceCurve(chart, kIntrinsicColour, QStringLiteral("ni"));
-        m_intrinsic[i]->setObjectName(QStringLiteral("Intrinsic%1").arg(i + 1));
-        addLabel(
-            static_cast<int>(i), m_intrinsic[i], curveLabel(chart, kIntrinsicColour, QStringLiteral("ni")), false, 0);
+    for (std::size_t i = 0; i < m_charts.size(); ++i) {
+        m_charts[i].plot = charts[i];
+        if (i < kChartIonised)
+            m_charts[i].series = charts[i]->graph(0);
     }
 
+    // ni behind n and p, named where the sweep's hottest point is. Both
+    // charts draw the same points: the p chart's curve shares the n chart's.
+    for (std::size_t i = 0; i < m_intrinsic.size(); ++i) {
+        QCustomPlot* plot = m_charts[i].plot;
+        m_intrinsic[i] = referenceCurve(plot, kIntrinsicColour, QStringLiteral("ni"));
+        m_intrinsic[i]->setObjectName(QStringLiteral("Intrinsic%1").arg(i + 1));
+        addLabel(
+            static_cast<int>(i), m_intrinsic[i], curveLabel(plot, kIntrinsicColour, QStringLiteral("ni")), false, 0);
+    }
+    m_intrinsic[1]->setData(m_intrinsic[0]->data());
+
     // The band edges and levels behind EF, named at the cold end.
-    QCustomPlot* levels = m_charts[kChartEF];
+    QCustomPlot* levels = m_charts[kChartEF].plot;
     for (std::size_t r = 0; r < kReferenceCount; ++r) {
         const ReferenceDesign& design = kReferenceDesigns[r];
         const QString name = QString::fromLatin1(design.name);
@@ -283,9 +287,12 @@ ResultCharts::ResultCharts(std::array<QCustomPlot*, kChartCount> charts, QObject
         m_referenceLabels[r] = curveLabel(levels, design.colour, name);
         addLabel(kChartEF, m_references[r], m_referenceLabels[r], true, design.rank);
     }
+    // Ec is the band gap above Ev = 0: the Eg chart's points already. Ev is
+    // a straight line across the sweep, drawn from its two ends (flush).
+    m_references[kEc]->setData(m_charts[kChartEg].series->data());
 
     // One curve per species, in place of the design's one; the legend names those the run has.
-    QCustomPlot* ionisation = m_charts[kChartIonised];
+    QCustomPlot* ionisation = m_charts[kChartIonised].plot;
     ionisation->removeGraph(0);
     // A small legend at the right, where the fractions are mostly 0 or 1, letting the curves show through.
     QCPLegend* legend = ionisation->legend;
@@ -307,14 +314,16 @@ ResultCharts::ResultCharts(std::array<QCustomPlot*, kChartCount> charts, QObject
         m_ionised[s] = graph;
     }
 
-    m_referenceSeries[kChartN] = { m_intrinsic[0] };
-    m_referenceSeries[kChartP] = { m_intrinsic[1] };
-    m_referenceSeries[kChartEF].assign(m_references.begin(), m_references.end());
-    m_referenceSeries[kChartIonised].assign(m_ionised.begin(), m_ionised.end());
+    // What each chart's repaint hands over; the shared ni queues on the n chart only.
+    m_charts[kChartN].references = { m_intrinsic[0] };
+    m_charts[kChartP].references = { m_intrinsic[0] };
+    m_charts[kChartEF].references = { m_references[kEi], m_references[kED], m_references[kEA], m_references[kED2],
+        m_references[kEA2] };
+    m_charts[kChartIonised].references.assign(m_ionised.begin(), m_ionised.end());
 
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
-        if (!m_labels[i].empty())
-            connect(m_charts[i], &QCustomPlot::afterLayout, this, [this, i] { placeLabels(static_cast<int>(i)); });
+        if (!m_charts[i].labels.empty())
+            connect(m_charts[i].plot, &QCustomPlot::afterLayout, this, [this, i] { placeLabels(static_cast<int>(i)); });
     }
     m_repaintTimer.setInterval(kRepaintIntervalMs);
     connect(&m_repaintTimer, &QTimer::timeout, this, &ResultCharts::RepaintVisible);
@@ -327,34 +336,34 @@ ResultCharts::ResultCharts(std::array<QCustomPlot*, kChartCount> charts, QObject
 // that following the mouse redraws a mark and a text, not the curves.
 void ResultCharts::setUpExploring(int index)
 {
-    const auto i = static_cast<std::size_t>(index);
-    QCustomPlot* chart = m_charts[i];
-    chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    chart->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
-    chart->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
-    for (QCPAxis* axis : { chart->xAxis, chart->yAxis }) {
-        connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, i] {
+    Chart& c = chart(index);
+    QCustomPlot* plot = c.plot;
+    plot->setInteractions(QCP::Interactions(QCP::iRangeDrag) | QCP::iRangeZoom);
+    plot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    for (QCPAxis* axis : { plot->xAxis, plot->yAxis }) {
+        connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, &c] {
             if (!m_fitting)
-                m_ownView[i] = true;
+                c.ownView = true;
         });
     }
-    connect(chart, &QCustomPlot::mouseDoubleClick, this, [this, index] { ShowWhole(index); });
-    connect(chart, &QCustomPlot::mouseMove, this,
+    connect(plot, &QCustomPlot::mouseDoubleClick, this, [this, index] { ShowWhole(index); });
+    connect(plot, &QCustomPlot::mouseMove, this,
         [this, index](QMouseEvent* event) { showReadout(index, event->position()); });
-    chart->setMouseTracking(true);
-    chart->installEventFilter(this);
+    plot->setMouseTracking(true);
+    plot->installEventFilter(this);
 
-    chart->addLayer(kReadoutLayer, chart->layer(QStringLiteral("overlay")), QCustomPlot::limBelow);
-    QCPLayer* layer = chart->layer(kReadoutLayer);
+    plot->addLayer(kReadoutLayer, plot->layer(QStringLiteral("overlay")), QCustomPlot::limBelow);
+    QCPLayer* layer = plot->layer(kReadoutLayer);
     layer->setMode(QCPLayer::lmBuffered);
-    auto* tracer = new QCPItemTracer(chart);
+    auto* tracer = new QCPItemTracer(plot);
     tracer->setObjectName(QStringLiteral("Tracer%1").arg(index + 1));
     tracer->setLayer(layer);
     tracer->setStyle(QCPItemTracer::tsCircle);
     tracer->setSize(9);
     tracer->setBrush(Qt::NoBrush);
     tracer->setVisible(false);
-    auto* readout = new QCPItemText(chart);
+    auto* readout = new QCPItemText(plot);
     readout->setObjectName(QStringLiteral("Readout%1").arg(index + 1));
     readout->setLayer(layer);
     readout->position->setType(QCPItemPosition::ptAbsolute);
@@ -366,15 +375,15 @@ void ResultCharts::setUpExploring(int index)
     readout->setPen(QPen(QColor(140, 140, 140)));
     readout->setPadding(QMargins(4, 2, 4, 2));
     readout->setVisible(false);
-    m_tracers[i] = tracer;
-    m_readouts[i] = readout;
+    c.tracer = tracer;
+    c.readout = readout;
 }
 
 bool ResultCharts::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Leave) {
         for (std::size_t i = 0; i < m_charts.size(); ++i) {
-            if (m_charts[i] == watched)
+            if (m_charts[i].plot == watched)
                 hideReadout(static_cast<int>(i));
         }
     }
@@ -383,15 +392,14 @@ bool ResultCharts::eventFilter(QObject* watched, QEvent* event)
 
 void ResultCharts::ShowWhole(int index)
 {
-    const auto i = static_cast<std::size_t>(index);
-    m_ownView[i] = false;
+    chart(index).ownView = false;
     repaint(index);
 }
 
 const QCPGraph* ResultCharts::readoutGraph(int index) const
 {
     if (index != kChartIonised)
-        return m_series[static_cast<std::size_t>(index)];
+        return chart(index).series;
     for (const TReferenceSeries* series : m_ionised) {
         if (!series->data()->isEmpty())
             return series;
@@ -437,26 +445,25 @@ QString ResultCharts::readoutText(int index, double key, double value) const
 // names it beside the mark, on the side towards the middle of the plot.
 void ResultCharts::showReadout(int index, const QPointF& mouse)
 {
-    const auto i = static_cast<std::size_t>(index);
-    QCustomPlot* chart = m_charts[i];
+    const Chart& c = chart(index);
     const QCPGraph* graph = readoutGraph(index);
-    const QRect plot = chart->axisRect()->rect();
+    const QRect plot = c.plot->axisRect()->rect();
     // A point on the plot's edge is named from a pixel or two outside it.
     if (!graph || graph->data()->isEmpty() || !QRectF(plot).adjusted(-2, -2, 2, 2).contains(mouse)) {
         hideReadout(index);
         return;
     }
     const QCPGraphDataContainer& data = *graph->data();
-    const double key = chart->xAxis->pixelToCoord(mouse.x());
+    const double key = c.plot->xAxis->pixelToCoord(mouse.x());
     auto nearest = data.findBegin(key, false);
     if (nearest == data.constEnd() || (nearest != data.constBegin() && key - (nearest - 1)->key < nearest->key - key))
         --nearest;
 
-    QCPItemTracer* tracer = m_tracers[i];
-    QCPItemText* readout = m_readouts[i];
+    QCPItemTracer* tracer = c.tracer;
+    QCPItemText* readout = c.readout;
     // A 0 has no place on a logarithmic axis: its readout sits on the plot's floor, unmarked.
     const bool drawable = graph->valueAxis()->scaleType() != QCPAxis::stLogarithmic || nearest->value > 0;
-    tracer->position->setCoords(nearest->key, drawable ? nearest->value : chart->yAxis->range().lower);
+    tracer->position->setCoords(nearest->key, drawable ? nearest->value : c.plot->yAxis->range().lower);
     tracer->setPen(QPen(graph->pen().color(), 1.5));
     tracer->setVisible(drawable);
     readout->setText(readoutText(index, nearest->key, nearest->value));
@@ -468,64 +475,68 @@ void ResultCharts::showReadout(int index, const QPointF& mouse)
     readout->position->setCoords(
         leftOfMark ? -kReadoutOffset : kReadoutOffset, belowMark ? kReadoutOffset : -kReadoutOffset);
     readout->setVisible(true);
-    chart->layer(kReadoutLayer)->replot();
+    c.plot->layer(kReadoutLayer)->replot();
 }
 
 void ResultCharts::hideReadout(int index)
 {
-    const auto i = static_cast<std::size_t>(index);
-    if (!m_readouts[i]->visible())
+    const Chart& c = chart(index);
+    if (!c.readout->visible())
         return;
-    m_readouts[i]->setVisible(false);
-    m_tracers[i]->setVisible(false);
-    m_charts[i]->layer(kReadoutLayer)->replot();
+    c.readout->setVisible(false);
+    c.tracer->setVisible(false);
+    c.plot->layer(kReadoutLayer)->replot();
 }
 
 void ResultCharts::addLabel(int index, QCPGraph* graph, QCPItemText* text, bool rightEdge, int rank)
 {
     text->setPositionAlignment((rightEdge ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom);
-    m_labels[static_cast<std::size_t>(index)].push_back({ graph, text, rightEdge, rank });
+    chart(index).labels.push_back({ graph, text, rightEdge, rank });
 }
 
-void ResultCharts::PlotPoint(const TSweepPoint& point, const TBandState& band, const TPointDetails& details)
+void ResultCharts::PlotPoint(const TSweepSample& sample)
 {
+    const TSweepPoint& point = sample.point;
+    const TPointDetails& details = sample.details;
     const double x = 1000 / point.T;
     const std::array<double, 4> y { static_cast<double>(PerCubicCentimetre(point.n)),
         static_cast<double>(PerCubicCentimetre(point.p)), static_cast<double>(point.EF), point.Eg };
-    for (std::size_t i = 0; i < 4; ++i) {
-        m_series[i]->addData(x, y[i]);
-        m_xRanges[i].include(x);
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        Chart& c = m_charts[i];
+        c.series->addData(x, y[i]);
+        c.x.include(x);
         // A logarithmic axis can only span the positive values.
         if (i >= 2 || y[i] > 0)
-            m_yRanges[i].include(y[i]);
+            c.y.include(y[i]);
     }
     // ni is a reference: it is drawn where it falls and widens no axis.
-    for (TReferenceSeries* ni : m_intrinsic)
-        ni->Queue(x, details.ni);
+    m_intrinsic[0]->Queue(x, details.ni);
 
-    // A level is drawn only for a species the run has; both band edges are in view.
+    // A level is drawn only for a species the run has; both band edges are in
+    // view (Ec with the Eg chart's points, Ev from the sweep's ends).
     const auto electronvolts = [](double joules) {
         return static_cast<double>(joules * constants::kJoulesToElectronvolts);
     };
-    const std::array<std::optional<double>, kReferenceCount> levels { electronvolts(band.Ec), electronvolts(band.Ev),
-        details.Ei, details.ionised[kDonor1] ? std::optional(electronvolts(band.Ed)) : std::nullopt,
-        details.ionised[kAcceptor1] ? std::optional(electronvolts(band.Ea)) : std::nullopt,
-        details.ionised[kDonor2] ? std::optional(electronvolts(band.Ed2)) : std::nullopt,
-        details.ionised[kAcceptor2] ? std::optional(electronvolts(band.Ea2)) : std::nullopt };
-    for (std::size_t r = 0; r < kReferenceCount; ++r) {
-        if (levels[r])
-            m_references[r]->Queue(x, *levels[r]);
+    const TBandState& band = sample.band;
+    m_references[kEi]->Queue(x, details.Ei);
+    const std::array<std::pair<ReferenceLevel, double>, kSpeciesCount> levels { { { kED, band.Ed }, { kEA, band.Ea },
+        { kED2, band.Ed2 }, { kEA2, band.Ea2 } } };
+    for (std::size_t s = 0; s < kSpeciesCount; ++s) {
+        if (details.ionised[s])
+            m_references[levels[s].first]->Queue(x, electronvolts(levels[s].second));
     }
-    m_yRanges[kChartEF].include(*levels[kEc]);
-    m_yRanges[kChartEF].include(*levels[kEv]);
+    m_valenceEdge = electronvolts(band.Ev);
+    m_charts[kChartEF].y.include(point.Eg);
+    m_charts[kChartEF].y.include(m_valenceEdge);
 
     for (std::size_t s = 0; s < kSpeciesCount; ++s) {
         if (const std::optional<double>& fraction = details.ionised[s])
             m_ionised[s]->Queue(x, *fraction);
     }
-    m_xRanges[kChartIonised].include(x);
+    m_charts[kChartIonised].x.include(x);
 
-    m_dirty.fill(true);
+    for (Chart& c : m_charts)
+        c.dirty = true;
     if (!m_repaintTimer.isActive())
         m_repaintTimer.start();
 }
@@ -533,20 +544,23 @@ void ResultCharts::PlotPoint(const TSweepPoint& point, const TBandState& band, c
 void ResultCharts::Clear()
 {
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
-        // Only this run's curves: kept ones of earlier runs stay.
-        if (i < m_series.size())
-            m_series[i]->data()->clear();
-        for (TReferenceSeries* series : m_referenceSeries[i])
+        Chart& c = m_charts[i];
+        // Only this run's curves: kept ones of earlier runs stay. The memory
+        // goes too: clear() would keep a fine sweep's capacity.
+        if (c.series)
+            c.series->data()->set({}, true);
+        for (TReferenceSeries* series : c.references)
             series->Clear();
-        m_xRanges[i] = {};
-        m_yRanges[i] = {};
-        m_dirty[i] = true;
-        m_ownView[i] = false;
+        c.x = {};
+        c.y = {};
+        c.dirty = true;
+        c.ownView = false;
         hideReadout(static_cast<int>(i));
     }
+    m_references[kEv]->Clear();
     for (QCPGraph* graph : m_ionised)
         graph->removeFromLegend();
-    m_charts[kChartIonised]->legend->setVisible(false);
+    m_charts[kChartIonised].plot->legend->setVisible(false);
     RepaintVisible();
 }
 
@@ -554,7 +568,7 @@ void ResultCharts::ShowIntrinsic(bool shown)
 {
     for (std::size_t i = 0; i < m_intrinsic.size(); ++i) {
         m_intrinsic[i]->setVisible(shown);
-        m_dirty[i] = true;
+        m_charts[i].dirty = true;
     }
     RepaintVisible();
 }
@@ -562,7 +576,7 @@ void ResultCharts::ShowIntrinsic(bool shown)
 void ResultCharts::RepaintVisible()
 {
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
-        if (m_dirty[i] && m_charts[i]->isVisible())
+        if (m_charts[i].dirty && m_charts[i].plot->isVisible())
             repaint(static_cast<int>(i));
     }
     // Hidden charts stay marked; showing their page repaints them.
@@ -573,13 +587,25 @@ void ResultCharts::Flush()
 {
     for (int i = 0; i < kChartCount; ++i)
         flush(i);
+    // No more points come: the room kept for them is given back.
+    for (Chart& c : m_charts) {
+        if (c.series)
+            c.series->data()->squeeze(true, true);
+        for (TReferenceSeries* series : c.references)
+            series->data()->squeeze(true, true);
+    }
 }
 
 void ResultCharts::flush(int index)
 {
-    const auto i = static_cast<std::size_t>(index);
-    for (TReferenceSeries* series : m_referenceSeries[i])
+    Chart& c = chart(index);
+    for (TReferenceSeries* series : c.references)
         series->Flush();
+    if (index == kChartEF && c.x.found) {
+        // Ev across the sweep's span, from its coldest to its hottest point.
+        QVector<QCPGraphData> ends { { c.x.lo, m_valenceEdge }, { c.x.hi, m_valenceEdge } };
+        m_references[kEv]->data()->set(ends, true);
+    }
     if (index != kChartIonised)
         return;
     // The legend names the species the run has.
@@ -590,12 +616,12 @@ void ResultCharts::flush(int index)
             any = true;
         }
     }
-    m_charts[i]->legend->setVisible(any);
+    c.plot->legend->setVisible(any);
 }
 
 void ResultCharts::repaint(int index)
 {
-    const auto i = static_cast<std::size_t>(index);
+    Chart& c = chart(index);
     flush(index);
     auto spread = [](const Range& r, bool logarithmic) {
         if (!r.found)
@@ -605,30 +631,29 @@ void ResultCharts::repaint(int index)
         return logarithmic ? QCPRange(r.lo / 2, r.hi * 2) : QCPRange(r.lo - 0.5, r.hi + 0.5);
     };
     // A chart the user dragged or zoomed keeps that view while points come in.
-    if (!m_ownView[i]) {
+    if (!c.ownView) {
         m_fitting = true;
-        Range x = m_xRanges[i];
-        Range y = m_yRanges[i];
-        includeKeptCurves(index, x, y);
-        m_charts[i]->xAxis->setRange(spread(x, false));
+        Range x = c.x;
+        Range y = c.y;
+        includeKeptCurves(c, x, y);
+        c.plot->xAxis->setRange(spread(x, false));
         if ((index == kChartN || index == kChartP) && y.found) {
             const double floor = std::max(y.hi / kDensitySpan, kLowestDensity);
             y.lo = std::max(y.lo, floor < y.hi ? floor : y.hi / kDensitySpan);
         }
         if (index == kChartIonised)
-            m_charts[i]->yAxis->setRange(0, 1); // a fraction
+            c.plot->yAxis->setRange(0, 1); // a fraction
         else
-            m_charts[i]->yAxis->setRange(spread(y, m_charts[i]->yAxis->scaleType() == QCPAxis::stLogarithmic));
+            c.plot->yAxis->setRange(spread(y, c.plot->yAxis->scaleType() == QCPAxis::stLogarithmic));
         m_fitting = false;
     }
-    m_charts[i]->replot(QCustomPlot::rpQueuedReplot);
-    m_dirty[i] = false;
+    c.plot->replot(QCustomPlot::rpQueuedReplot);
+    c.dirty = false;
 }
 
-void ResultCharts::includeKeptCurves(int index, Range& x, Range& y)
+void ResultCharts::includeKeptCurves(Chart& c, Range& x, Range& y)
 {
-    const auto i = static_cast<std::size_t>(index);
-    QCPLayer* layer = m_charts[i]->layer(kKeptCurvesLayer);
+    QCPLayer* layer = c.plot->layer(kKeptCurvesLayer);
     std::vector<const QCPGraph*> kept;
     if (layer) {
         for (QCPLayerable* item : layer->children()) {
@@ -636,27 +661,27 @@ void ResultCharts::includeKeptCurves(int index, Range& x, Range& y)
                 kept.push_back(graph);
         }
     }
-    if (kept != m_keptGraphs[i]) {
+    if (kept != c.keptGraphs) {
         // Kept curves never change, so their data is scanned once per set.
-        m_keptGraphs[i] = kept;
-        m_keptX[i] = m_keptY[i] = {};
+        c.keptGraphs = kept;
+        c.keptX = c.keptY = {};
         const QCP::SignDomain domain =
-            m_charts[i]->yAxis->scaleType() == QCPAxis::stLogarithmic ? QCP::sdPositive : QCP::sdBoth;
+            c.plot->yAxis->scaleType() == QCPAxis::stLogarithmic ? QCP::sdPositive : QCP::sdBoth;
         for (const QCPGraph* graph : kept) {
             bool found = false;
             const QCPRange keys = graph->getKeyRange(found, QCP::sdBoth);
             if (found) {
-                m_keptX[i].include(keys.lower);
-                m_keptX[i].include(keys.upper);
+                c.keptX.include(keys.lower);
+                c.keptX.include(keys.upper);
             }
             const QCPRange values = graph->getValueRange(found, domain);
             if (found) {
-                m_keptY[i].include(values.lower);
-                m_keptY[i].include(values.upper);
+                c.keptY.include(values.lower);
+                c.keptY.include(values.upper);
             }
         }
     }
-    for (const auto& [from, into] : { std::pair { &m_keptX[i], &x }, std::pair { &m_keptY[i], &y } }) {
+    for (const auto& [from, into] : { std::pair { &c.keptX, &x }, std::pair { &c.keptY, &y } }) {
         if (from->found) {
             into->include(from->lo);
             into->include(from->hi);
@@ -669,8 +694,8 @@ void ResultCharts::includeKeptCurves(int index, Range& x, Range& y)
 // and labels that would overlap are moved apart, keeping their order.
 void ResultCharts::placeLabels(int index)
 {
-    const auto i = static_cast<std::size_t>(index);
-    const QCPAxisRect* rect = m_charts[i]->axisRect();
+    const Chart& c = chart(index);
+    const QCPAxisRect* rect = c.plot->axisRect();
     struct Placed {
         const CurveLabel* label;
         double x;      // [px]
@@ -678,7 +703,7 @@ void ResultCharts::placeLabels(int index)
         double height; // [px]
     };
     std::vector<Placed> placed;
-    for (const CurveLabel& label : m_labels[i]) {
+    for (const CurveLabel& label : c.labels) {
         const std::optional<QPointF> anchor =
             label.graph->visible() ? inViewFromEdge(*label.graph, label.rightEdge) : std::nullopt;
         label.text->setVisible(anchor.has_value());

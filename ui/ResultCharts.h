@@ -2,6 +2,7 @@
 
 #include "engine/CarrierTypes.h"
 #include "engine/PointDetails.h"
+#include "sweep/SweepSample.h"
 
 #include <QObject>
 #include <QTimer>
@@ -72,12 +73,14 @@ class ResultCharts : public QObject {
 public:
     ResultCharts(std::array<QCustomPlot*, kChartCount> charts, QObject* parent);
 
-    // A point, with the band state it was solved in and what follows from it.
-    void PlotPoint(const TSweepPoint& point, const TBandState& band, const TPointDetails& details);
+    // A sample: its point on the four result curves, its references and its
+    // ionised fractions.
+    void PlotPoint(const TSweepSample& sample);
     void Clear();
     // Repaints every chart that has new data and is on show.
     void RepaintVisible();
-    // Hands every waiting point to its graph, shown or not: the run has ended.
+    // Hands every waiting point to its graph, shown or not, and gives back
+    // the room kept for more: the run has ended.
     void Flush();
     // Shows or hides the ni curves of the n and p charts.
     void ShowIntrinsic(bool shown);
@@ -86,11 +89,11 @@ public:
     void ShowWhole(int index);
     // Whether the chart's ranges are fitted to its data, rather than left
     // where the user dragged or zoomed them.
-    bool FollowsData(int index) const { return !m_ownView[static_cast<std::size_t>(index)]; }
+    bool FollowsData(int index) const { return !chart(index).ownView; }
     // The separator of the readout's numbers, as the grid writes them.
     void SetDecimalSeparator(char separator) { m_separator = separator; }
 
-    QCPGraph* Series(int index) const { return m_series[static_cast<std::size_t>(index)]; } // n, p, EF, Eg
+    QCPGraph* Series(int index) const { return chart(index).series; } // n, p, EF, Eg
     QCPGraph* Reference(ReferenceLevel level) const { return m_references[static_cast<std::size_t>(level)]; }
     QCPItemText* ReferenceLabel(ReferenceLevel level) const
     {
@@ -100,8 +103,8 @@ public:
     QCPGraph* Intrinsic(int index) const { return m_intrinsic[static_cast<std::size_t>(index)]; }
     QCPGraph* Ionised(ImpuritySpecies species) const { return m_ionised[static_cast<std::size_t>(species)]; }
     // The mark on the point nearest the mouse, and what that point is.
-    QCPItemTracer* Tracer(int index) const { return m_tracers[static_cast<std::size_t>(index)]; }
-    QCPItemText* Readout(int index) const { return m_readouts[static_cast<std::size_t>(index)]; }
+    QCPItemTracer* Tracer(int index) const { return chart(index).tracer; }
+    QCPItemText* Readout(int index) const { return chart(index).readout; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,7 +125,8 @@ private:
     void repaint(int index);
     void flush(int index);
     // The ranges of the kept curves, worked out again only when they change.
-    void includeKeptCurves(int index, Range& x, Range& y);
+    struct Chart;
+    void includeKeptCurves(Chart& c, Range& x, Range& y);
     void placeLabels(int index);
     void addLabel(int index, QCPGraph* graph, QCPItemText* text, bool rightEdge, int rank);
     void setUpExploring(int index);
@@ -132,22 +136,30 @@ private:
     const QCPGraph* readoutGraph(int index) const;
     QString readoutText(int index, double key, double value) const;
 
-    std::array<QCustomPlot*, kChartCount> m_charts;
-    std::array<QCPGraph*, 4> m_series {};
+    // What the class keeps of one chart.
+    struct Chart {
+        QCustomPlot* plot = nullptr;
+        QCPGraph* series = nullptr;                // the result's curve; none on the ionisation chart
+        std::vector<TReferenceSeries*> references; // whose waiting points a repaint hands over
+        std::vector<CurveLabel> labels;
+        Range x, y;                              // of this run's data: the fitted view
+        bool dirty = false;                      // new data since the last repaint
+        bool ownView = false;                    // dragged or zoomed: not fitted to new data
+        std::vector<const QCPGraph*> keptGraphs; // the kept curves whose ranges keptX, keptY are
+        Range keptX, keptY;
+        QCPItemTracer* tracer = nullptr; // the mark on the point nearest the mouse
+        QCPItemText* readout = nullptr;  // and what that point is
+    };
+    Chart& chart(int index) { return m_charts[static_cast<std::size_t>(index)]; }
+    const Chart& chart(int index) const { return m_charts[static_cast<std::size_t>(index)]; }
+
+    std::array<Chart, kChartCount> m_charts;
     std::array<TReferenceSeries*, kReferenceCount> m_references {};
     std::array<QCPItemText*, kReferenceCount> m_referenceLabels {};
     std::array<TReferenceSeries*, 2> m_intrinsic {};
     std::array<TReferenceSeries*, kSpeciesCount> m_ionised {};
-    std::array<std::vector<TReferenceSeries*>, kChartCount> m_referenceSeries; // per chart
-    std::array<std::vector<CurveLabel>, kChartCount> m_labels;
-    std::array<Range, kChartCount> m_xRanges, m_yRanges;
-    std::array<bool, kChartCount> m_dirty {};
-    std::array<bool, kChartCount> m_ownView {}; // dragged or zoomed: not fitted to new data
-    bool m_fitting = false;                     // the ranges are being fitted, not moved by the user
-    std::array<std::vector<const QCPGraph*>, kChartCount> m_keptGraphs; // whose ranges these are
-    std::array<Range, kChartCount> m_keptX, m_keptY;
-    std::array<QCPItemTracer*, kChartCount> m_tracers {};
-    std::array<QCPItemText*, kChartCount> m_readouts {};
+    double m_valenceEdge = 0; // Ev of the run [eV]: the zero of the engine's energies
+    bool m_fitting = false;   // the ranges are being fitted, not moved by the user
     char m_separator = '.';
     QTimer m_repaintTimer;
 };

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -63,31 +64,60 @@ QString ResultGridModel::Cell(int column, int row) const
     return texts ? QString::fromStdString((*texts)[static_cast<std::size_t>(column)]) : QString();
 }
 
-std::optional<std::array<std::string, kResultColumnCount>> ResultGridModel::RowTexts(int row) const
+ResultGridModel::KeptRow ResultGridModel::Keep(const TSweepPoint& point, PointFlags flags)
+{
+    static_assert(sizeof(Extended) >= 10 && sizeof(KeptRow) == 44);
+    KeptRow row { point.T, point.n, point.p, point.Eg, 0, 0, static_cast<std::uint8_t>(flags), true };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&point.EF);
+    std::memcpy(&row.efSignificand, bytes, sizeof row.efSignificand);
+    std::memcpy(&row.efSignExponent, bytes + sizeof row.efSignificand, sizeof row.efSignExponent);
+    return row;
+}
+
+TSweepPoint ResultGridModel::Point(const KeptRow& row)
+{
+    TSweepPoint point;
+    point.T = row.T;
+    point.n = row.n;
+    point.p = row.p;
+    point.Eg = row.Eg;
+    auto* bytes = reinterpret_cast<unsigned char*>(&point.EF);
+    std::memcpy(bytes, &row.efSignificand, sizeof row.efSignificand);
+    std::memcpy(bytes + sizeof row.efSignificand, &row.efSignExponent, sizeof row.efSignExponent);
+    return point;
+}
+
+const ResultGridModel::KeptRow* ResultGridModel::listedRow(int row) const
 {
     const auto index = static_cast<std::size_t>(row - 1);
-    if (row < 1 || row >= m_rows || index >= m_points.size() || !m_listed[index])
+    if (row < 1 || row >= m_rows || index >= m_kept.size() || !m_kept[index].listed)
+        return nullptr;
+    return &m_kept[index];
+}
+
+std::optional<std::array<std::string, kResultColumnCount>> ResultGridModel::RowTexts(int row) const
+{
+    const KeptRow* kept = listedRow(row);
+    if (!kept)
         return std::nullopt;
-    return ResultRowTexts(m_points[index], m_separator);
+    return ResultRowTexts(Point(*kept), m_separator);
 }
 
 std::vector<TSweepPoint> ResultGridModel::ListedPoints() const
 {
     std::vector<TSweepPoint> points;
-    points.reserve(m_points.size());
-    for (std::size_t i = 0; i < m_points.size(); ++i) {
-        if (m_listed[i])
-            points.push_back(m_points[i]);
+    points.reserve(m_kept.size());
+    for (const KeptRow& kept : m_kept) {
+        if (kept.listed)
+            points.push_back(Point(kept));
     }
     return points;
 }
 
 PointFlags ResultGridModel::RowFlags(int row) const
 {
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (row < 1 || row >= m_rows || index >= m_flags.size() || !m_listed[index])
-        return 0;
-    return m_flags[index];
+    const KeptRow* kept = listedRow(row);
+    return kept ? kept->flags : 0;
 }
 
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const
@@ -153,14 +183,9 @@ void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep,
     if (row < 1)
         return;
     const auto index = static_cast<std::size_t>(row - 1);
-    if (m_points.size() <= index) {
-        m_points.resize(index + 1);
-        m_listed.resize(index + 1, false);
-        m_flags.resize(index + 1, 0);
-    }
-    m_points[index] = point;
-    m_listed[index] = true;
-    m_flags[index] = flags;
+    if (m_kept.size() <= index)
+        m_kept.resize(index + 1);
+    m_kept[index] = Keep(point, flags);
     const bool titlesNew = !m_titles;
     m_titles = true;
 
@@ -176,12 +201,7 @@ void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep,
 void ResultGridModel::ClearCells()
 {
     m_titles = false;
-    m_points.clear();
-    m_points.shrink_to_fit();
-    m_listed.clear();
-    m_listed.shrink_to_fit();
-    m_flags.clear();
-    m_flags.shrink_to_fit();
+    m_kept = {}; // the memory too: a fine sweep keeps a great many
     emit dataChanged(index(0, 0), index(m_announcedRows - 1, m_columns - 1));
     emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
 }

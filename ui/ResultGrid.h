@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     PointFlags RowFlags(int row) const;
     // Empties every cell; the row and column counts stay.
     void ClearCells();
+    // Room for this many rows, so that a long sweep does not grow by copies.
+    void Reserve(std::size_t rows) { m_kept.reserve(rows); }
     void SetDecimalSeparator(char separator) { m_separator = separator; }
     char DecimalSeparator() const { return m_separator; }
 
@@ -66,9 +69,20 @@ private:
     int m_columns = 4;
     QTimer m_announce;
     bool m_titles = false;
-    std::vector<TSweepPoint> m_points; // m_points[r - 1] is row r
-    std::vector<bool> m_listed;
-    std::vector<PointFlags> m_flags;
+    // A listed row as the grid keeps it, by the hundred thousand: the point
+    // without its bisection steps, EF in the ten bytes of its extended
+    // format, and no padding (44 bytes, not 64).
+    struct [[gnu::packed]] KeptRow {
+        double T = 0, n = 0, p = 0, Eg = 0;
+        std::uint64_t efSignificand = 0;
+        std::uint16_t efSignExponent = 0;
+        std::uint8_t flags = 0;
+        bool listed = false;
+    };
+    static KeptRow Keep(const TSweepPoint& point, PointFlags flags);
+    static TSweepPoint Point(const KeptRow& row);
+    const KeptRow* listedRow(int row) const; // none outside the grid or where nothing is listed
+    std::vector<KeptRow> m_kept;             // m_kept[r - 1] is row r
     char m_separator = '.';
 };
 

@@ -2,7 +2,6 @@
 
 #include "engine/BandModel.h"
 #include "engine/PhysicalConstants.h"
-#include "engine/PointDetails.h"
 #include "engine/TypedNumber.h"
 #include "sweep/RunChecks.h"
 #include "sweep/SweepLoop.h"
@@ -10,6 +9,7 @@
 #include "ui/ChartExport.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
+#include "ui/FreedMemory.h"
 #include "ui/Messages.h"
 #include "ui/PinnedRuns.h"
 #include "ui/QtMainThreadInvoker.h"
@@ -214,6 +214,7 @@ void TForm1::CarryOut(WorkerRequest request)
     case WorkerRequest::Stop:
         StopSweepWorker(Worker);
         m_charts->Flush(); // nothing more is shown
+        GiveBackFreedMemory();
         break;
     case WorkerRequest::Suspend:
         if (Worker)
@@ -345,53 +346,59 @@ void TForm1::Exit1Click(QObject*)
 
 // ------------------------------------------------------------ the worker's host
 
-InputSnapshot TForm1::InputTexts()
+std::array<QString, kInputCount> TForm1::InputTexts() const
 {
-    InputSnapshot snapshot;
+    std::array<QString, kInputCount> texts;
     const auto edits = InputEdits();
     for (std::size_t i = 0; i < edits.size(); ++i)
-        snapshot.texts[i] = edits[i]->text().toStdString();
-    snapshot.decimalSeparator = DecimalSeparator();
-    // The worker converts the same texts; the window derives each point's
-    // details from them. A snapshot that does not convert lists no point.
-    m_runParams = ConvertSnapshot(snapshot).value_or(TCarrierParams {});
-    return snapshot;
+        texts[i] = edits[i]->text();
+    return texts;
 }
 
-void TForm1::ClearResults()
+std::optional<TCarrierParams> TForm1::Snapshot()
+{
+    TCarrierParams params;
+    const auto texts = InputTexts();
+    const auto fields = InputOrderFields(params);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto value = ConvertTypedNumber(texts[i].toStdString(), DecimalSeparator());
+        if (!value)
+            return std::nullopt; // the run ends before any point
+        *fields[i] = *value;
+    }
+    return params;
+}
+
+void TForm1::ClearResults(const TCarrierParams& run)
 {
     ClearResultWidgets();
-    Pins->BeginRun(m_runParams, chosenSweepOptions().statistics);
+    m_runParams = run;
+    m_majority = MajoritySpecies(run);
+    Pins->BeginRun(run, chosenSweepOptions().statistics);
     // Room for every point from the start: growing by copies stalls the window
     // for tens of milliseconds on a fine sweep.
-    const TCarrierParams& p = m_runParams;
-    const double points = (p.TEnd - p.TStart) / p.TStep + 2;
-    if (p.TStep > 0 && points > 0 && points <= kReservedSamples)
+    const double points = (run.TEnd - run.TStart) / run.TStep + 2;
+    if (run.TStep > 0 && points > 0 && points <= kReservedSamples) {
         m_regimeSamples.reserve(static_cast<std::size_t>(points));
+        StringGrid1->Model().Reserve(static_cast<std::size_t>(points));
+    }
 }
 
-void TForm1::PlotPoint(const TSweepPoint& point)
+void TForm1::PlotPoint(const TSweepSample& sample)
 {
-    // The host values the point was solved with: the typed ones with the
-    // chosen sample's row over them, applied as the sweep applies it.
-    ApplyHostRow(SampleIndex(), m_runParams.Host);
-    const TCarrierParams& p = m_runParams;
-    const TBandState band = EvaluateBandModel(point.T, p.Host, p.dED, p.dEA, p.dED2, p.dEA2);
-    m_plotted = { point.T, static_cast<double>(PerCubicCentimetre(point.n)),
-        static_cast<double>(PerCubicCentimetre(point.p)), DerivePointDetails(band, point, p.ND, p.NA, p.ND2, p.NA2) };
-    m_charts->PlotPoint(point, band, m_plotted.details);
+    m_charts->PlotPoint(sample);
 }
 
-void TForm1::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
+void TForm1::ListPoint(const TSweepSample& sample, double TStep)
 {
-    StringGrid1->ListPoint(row, point, TStep, flags);
-    m_validity.Add(point.T, flags);
-    m_regimeSamples.push_back(m_plotted); // a point is listed right after it is plotted
+    StringGrid1->ListPoint(sample.row, sample.point, TStep, sample.flags);
+    m_validity.Add(sample.point.T, sample.flags);
+    m_regimeSamples.push_back(RegimeSampleOf(sample.point, sample.details, m_majority));
 }
 
-void TForm1::ShowVerdict(const std::string& text)
+void TForm1::ShowVerdict(std::string_view text)
 {
-    const QString verdict = QString::fromStdString(text);
+    const QString verdict = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (Edit8->text() != verdict) // the same verdict point after point: no need to redraw
         Edit8->setText(verdict);
 }
@@ -401,6 +408,7 @@ void TForm1::RunFinished(SweepEnd end)
     RunState.Idle();
     ShowRunButtons();
     m_charts->Flush();
+    GiveBackFreedMemory();
     m_charts->RepaintVisible();
     ShowValidityWarning();
     if (!m_regimeSamples.empty())
@@ -416,6 +424,7 @@ void TForm1::RunFailed(const std::string& message)
     RunState.Idle();
     ShowRunButtons();
     m_charts->Flush();
+    GiveBackFreedMemory();
     m_charts->RepaintVisible();
     ShowValidityWarning();
     m_messages.Error(QStringLiteral("掃引を最後まで終えられませんでした: %1").arg(QString::fromStdString(message)));

@@ -79,13 +79,16 @@ public:
     void HandleEvent(const std::function<void()>& handler);
 
     // --- the worker's host ---
-    InputSnapshot InputTexts() override;
-    void ClearResults() override;
+    // The texts of the seventeen input edits, in input order.
+    std::array<QString, kInputCount> InputTexts() const;
+    // The snapshot a run starts from: InputTexts converted, once.
+    std::optional<TCarrierParams> Snapshot() override;
     int SampleIndex() override { return m_sampleIndex.load(); }
-    void PlotPoint(const TSweepPoint& point) override;
-    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags) override;
     int CurrentDopingMode() override { return m_dopingMode.load(); }
-    void ShowVerdict(const std::string& text) override;
+    void ClearResults(const TCarrierParams& run) override;
+    void PlotPoint(const TSweepSample& sample) override;
+    void ListPoint(const TSweepSample& sample, double TStep) override;
+    void ShowVerdict(std::string_view text) override;
     void RunFinished(SweepEnd end) override;
     void RunFailed(const std::string& message) override;
 
@@ -128,7 +131,8 @@ public:
     PinnedRuns* Pins = nullptr;     // earlier runs kept on the charts
     ChartExport* Exports = nullptr; // the charts saved or copied as images
 
-    // The seventeen input edits in input order (Edit1..Edit7, Edit9..Edit18).
+    // The seventeen input edits in input order (Edit1..Edit7, Edit9..Edit18;
+    // Edit8 is the verdict box, not an input).
     std::array<QLineEdit*, kInputCount> InputEdits() const;
     ResultCharts& Charts() { return *m_charts; }
     char DecimalSeparator() const;
@@ -173,11 +177,9 @@ private:
     // The two selections as the worker reads them, kept current on every change.
     std::atomic<int> m_sampleIndex { -1 };
     std::atomic<int> m_dopingMode { 3 };
-    ValiditySummary m_validity; // the flags of the points listed since the last clearing
-    // The run's input as the worker converted it; its Host follows the chosen
-    // sample point by point, as the sweep applies it.
-    TCarrierParams m_runParams;
-    TRegimeSample m_plotted;                    // the point just plotted, with its details
+    ValiditySummary m_validity;                 // the flags of the points listed since the last clearing
+    TCarrierParams m_runParams;                 // the run's snapshot
+    ImpuritySpecies m_majority = kDonor1;       // the run's majority dopant, for the regime samples
     std::vector<TRegimeSample> m_regimeSamples; // every point listed since the last clearing
     bool m_sizedToFrame = false;
     QSize m_designedSize; // the window's size with every control in its designed place

@@ -113,8 +113,6 @@ TEST(ParseCommandLine, DefaultsAndSample)
     EXPECT_EQ(r.params.Host, HostTable[1]);
     EXPECT_EQ(r.dopingMode, 3);
     EXPECT_EQ(r.format, OutputFormat::Table);
-    EXPECT_EQ(r.inputTexts[0], "1e16");
-    EXPECT_EQ(r.inputTexts[4], "10");
 }
 
 TEST(ParseCommandLine, HostValuesWithoutASample)

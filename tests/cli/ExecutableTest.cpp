@@ -136,9 +136,7 @@ TEST(MirevalSweepExecutable, ChosenColumnsOnStdoutAndTheSummaryOnStderr)
     EXPECT_EQ(
         out, "T_K,ionD1,ionA1,steps\n300," + std::string(fraction, end) + ",," + std::to_string(point.steps) + "\n");
 
-    const std::vector<mireval::TRegimeSample> samples { { 300,
-        static_cast<double>(mireval::PerCubicCentimetre(point.n)),
-        static_cast<double>(mireval::PerCubicCentimetre(point.p)), details } };
+    const std::vector<mireval::TRegimeSample> samples { mireval::RegimeSampleOf(point, details, mireval::kDonor1) };
     EXPECT_EQ(err, mireval::RegimeSummaryText(mireval::AnalyseRegimes(samples, params)));
 }
 

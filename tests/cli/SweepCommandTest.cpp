@@ -9,6 +9,7 @@
 #include "support/SweepCommandRun.h"
 #include "support/TextLines.h"
 #include "sweep/RegimeAnalysis.h"
+#include "sweep/SampleSolver.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -208,11 +209,13 @@ TEST(TerminalSweepHost, TableKeepsOnlyRowsItCanStillPrint)
         request.maxPoints = c.maxPoints;
         std::FILE* out = std::tmpfile();
         TerminalSweepHost host(request, out, nullptr);
-        host.ClearResults();
-        TSweepPoint point;
-        point.T = 300;
-        for (int row = 1; row <= c.maxPoints; ++row)
-            host.ListPoint(row, point, c.TStep, {});
+        host.ClearResults(request.params);
+        TSweepSample sample;
+        sample.point.T = 300;
+        for (int row = 1; row <= c.maxPoints; ++row) {
+            sample.row = row;
+            host.ListPoint(sample, c.TStep);
+        }
         host.RunFinished(SweepEnd::Terminated);
         EXPECT_EQ(host.MostRowsHeld(), c.mostHeld) << c.TStep;
         // Titles, the printed rows, the verdict.
@@ -320,8 +323,7 @@ std::string ExpectedSummary(double TStart, double TEnd, double TStep, std::size_
     std::vector<TRegimeSample> samples;
     for (double T = TStart; T <= TEnd && samples.size() < points; T = T + TStep) {
         const TSweepPoint point = SolveNeutrality(EvaluateBandModel(T, params.Host, 45, 0, 0, 0), 1e16, 0, 0, 0);
-        samples.push_back({ T, static_cast<double>(PerCubicCentimetre(point.n)),
-            static_cast<double>(PerCubicCentimetre(point.p)), DerivePointDetails(params, point) });
+        samples.push_back(RegimeSampleOf(point, DerivePointDetails(params, point), kDonor1));
     }
     return RegimeSummaryText(AnalyseRegimes(samples, params));
 }
@@ -391,7 +393,7 @@ TEST(SweepCommand, ASummaryThatCannotBeWrittenExitsWithOne)
 }
 
 // The terminal keeps every listed point for the analysis only when it is
-// asked for, with the densities per cm^3 and the details of the sample's host.
+// asked for, with the densities per cm^3 and the details the sample carries.
 TEST(TerminalSweepHost, KeepsThePointsForTheRegimeSummaryOnlyWhenAsked)
 {
     struct Case {
@@ -410,7 +412,8 @@ TEST(TerminalSweepHost, KeepsThePointsForTheRegimeSummaryOnlyWhenAsked)
     solvedWith.ND = 1e16;
     solvedWith.dED = 45;
     solvedWith.Host = HostTable[1];
-    const TSweepPoint point = SolveNeutrality(EvaluateBandModel(77, solvedWith.Host, 45, 0, 0, 0), 1e16, 0, 0, 0);
+    TSweepSample solved = TSampleSolver(solvedWith, {}).Solve(77, solvedWith.Host);
+    const TSweepPoint& point = solved.point;
     for (const Case& c : cases) {
         SweepRequest request;
         request.params = solvedWith;
@@ -420,9 +423,11 @@ TEST(TerminalSweepHost, KeepsThePointsForTheRegimeSummaryOnlyWhenAsked)
         request.summary = c.summary;
         std::FILE* out = std::tmpfile();
         TerminalSweepHost host(request, out, nullptr);
-        host.ClearResults();
-        host.ListPoint(1, point, 1, {});
-        host.ListPoint(2, point, 1, {});
+        host.ClearResults(request.params);
+        for (const int row : { 1, 2 }) {
+            solved.row = row;
+            host.ListPoint(solved, 1);
+        }
         host.RunFinished(SweepEnd::Completed);
         const std::string printed = Drain(out);
         if (!c.kept) {
@@ -435,9 +440,8 @@ TEST(TerminalSweepHost, KeepsThePointsForTheRegimeSummaryOnlyWhenAsked)
         EXPECT_EQ(sample.T, 77);
         EXPECT_EQ(sample.n, static_cast<double>(point.n * 1e-6L));
         EXPECT_EQ(sample.p, static_cast<double>(point.p * 1e-6L));
-        EXPECT_EQ(sample.details.ni, details.ni);
-        EXPECT_EQ(sample.details.ionised[kDonor1], details.ionised[kDonor1]);
-        EXPECT_FALSE(sample.details.ionised[kAcceptor1]);
+        EXPECT_EQ(sample.ni, details.ni);
+        EXPECT_EQ(sample.majorityIonised, details.ionised[kDonor1]);
         if (c.format == OutputFormat::Summary) {
             EXPECT_EQ(printed, "") << "the summary format prints no table";
         }

@@ -9,18 +9,20 @@
 #include "sweep/SweepHost.h"
 
 #include <gtest/gtest.h>
-#include <string>
 
 namespace mireval::testing {
 
-// Input texts in input order: ND dED NA dEA TStart TEnd TStep Eg0 Alpha Beta
-// MeRatio MhRatio Mc ND2 dED2 NA2 dEA2.
-inline InputSnapshot SiliconDonorSnapshot(
-    const std::string& TStart = "10", const std::string& TEnd = "1000", const std::string& TStep = "10")
+// The inputs of that sweep, with silicon's host row as typed values.
+inline TCarrierParams SiliconDonorParams(double TStart = 10, double TEnd = 1000, double TStep = 10)
 {
-    return { { "1e16", "45", "0", "0", TStart, TEnd, TStep, "1.17", "4.73", "636", "0.33", "0.55", "6", "0", "0", "0",
-                 "0" },
-        '.' };
+    TCarrierParams params;
+    params.ND = 1e16;
+    params.dED = 45;
+    params.TStart = TStart;
+    params.TEnd = TEnd;
+    params.TStep = TStep;
+    params.Host = HostTable[0];
+    return params;
 }
 
 // The point the engine gives for that donor on a host row at T.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sweep/SweepHost.h"
+#include "sweep/SweepLoop.h"
 
 #include <functional>
 #include <string>
@@ -8,65 +9,88 @@
 
 namespace mireval::testing {
 
-// A host that serves fixed input texts and records every call in order.
-class RecordingHost : public TSweepHost {
+// The worker's side of a sweep as a test sees it: every call of the loop in
+// order, every sample handed on, and the restarts a script injects.
+class RecordingOutlet : public TSampleOutlet {
 public:
-    struct Listed {
-        int row;
-        TSweepPoint point;
-        double step;
-        PointFlags flags;
-    };
-
-    InputSnapshot snapshot;
     std::function<int(int call)> sampleIndex = [](int) { return 0; };
-    int dopingMode = 3;
+    // Asked before every temperature (call 0, 1, …): where to go on from.
+    std::function<std::optional<TSweepRestart>(int call)> restart = [](int) { return std::nullopt; };
 
-    std::vector<std::string> calls; // operation names, in order
-    std::vector<TSweepPoint> plotted;
-    std::vector<Listed> listed;
-    std::vector<std::string> verdicts;
+    std::vector<std::string> calls; // "SampleIndex", "Emit", "Finish", in order
+    std::vector<TSweepSample> emitted;
     std::vector<SweepEnd> finished;
 
-    InputSnapshot InputTexts() override
-    {
-        calls.push_back("InputTexts");
-        return snapshot;
-    }
-    void ClearResults() override { calls.push_back("ClearResults"); }
     int SampleIndex() override
     {
         calls.push_back("SampleIndex");
         return sampleIndex(m_sampleCalls++);
     }
-    void PlotPoint(const TSweepPoint& point) override
+    void Emit(const TSweepSample& sample) override
+    {
+        calls.push_back("Emit");
+        emitted.push_back(sample);
+    }
+    void Finish(SweepEnd end) override
+    {
+        calls.push_back("Finish");
+        finished.push_back(end);
+    }
+    std::optional<TSweepRestart> RestartPoint() override { return restart(m_restartCalls++); }
+
+private:
+    int m_sampleCalls = 0;
+    int m_restartCalls = 0;
+};
+
+// The showing side as a test sees it: the run's snapshot served, every call
+// recorded in order, the two selections answered from plain values.
+class RecordingHost : public TSweepHost {
+public:
+    std::optional<TCarrierParams> snapshot;
+    int sampleIndex = 0;
+    int dopingMode = 3;
+    // Called inside PlotPoint, as a host that stops the run there would.
+    std::function<void()> onPlot;
+
+    std::vector<std::string> calls; // operation names, in order
+    std::vector<TCarrierParams> cleared;
+    std::vector<TSweepSample> plotted, listed;
+    std::vector<double> listedSteps;
+    std::vector<std::string> verdicts;
+    std::vector<SweepEnd> finished;
+
+    std::optional<TCarrierParams> Snapshot() override { return snapshot; }
+    int SampleIndex() override { return sampleIndex; }
+    int CurrentDopingMode() override { return dopingMode; }
+    void ClearResults(const TCarrierParams& run) override
+    {
+        calls.push_back("ClearResults");
+        cleared.push_back(run);
+    }
+    void PlotPoint(const TSweepSample& sample) override
     {
         calls.push_back("PlotPoint");
-        plotted.push_back(point);
+        plotted.push_back(sample);
+        if (onPlot)
+            onPlot();
     }
-    void ListPoint(int row, const TSweepPoint& point, double step, PointFlags flags) override
+    void ListPoint(const TSweepSample& sample, double TStep) override
     {
         calls.push_back("ListPoint");
-        listed.push_back({ row, point, step, flags });
+        listed.push_back(sample);
+        listedSteps.push_back(TStep);
     }
-    int CurrentDopingMode() override
-    {
-        calls.push_back("CurrentDopingMode");
-        return dopingMode;
-    }
-    void ShowVerdict(const std::string& text) override
+    void ShowVerdict(std::string_view text) override
     {
         calls.push_back("ShowVerdict");
-        verdicts.push_back(text);
+        verdicts.emplace_back(text);
     }
     void RunFinished(SweepEnd end) override
     {
         calls.push_back("RunFinished");
         finished.push_back(end);
     }
-
-private:
-    int m_sampleCalls = 0;
 };
 
 } // namespace mireval::testing

@@ -56,8 +56,8 @@ std::vector<TRegimeSample> Sweep(const TCarrierParams& params, double from, doub
             break;
         const TBandState band = EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
         const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2);
-        samples.push_back({ T, point.n * 1e-6, point.p * 1e-6,
-            DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2) });
+        samples.push_back(RegimeSampleOf(point,
+            DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2), MajoritySpecies(params)));
     }
     return samples;
 }

@@ -22,7 +22,7 @@ public:
         TSweepPoint point;
     };
 
-    InputSnapshot snapshot;
+    std::optional<TCarrierParams> snapshot;
     std::atomic<int> sampleIndex { 0 };
     std::atomic<int> dopingMode { 0 };
 
@@ -34,12 +34,12 @@ public:
     std::vector<std::string> failures;
     std::atomic<bool> sampleQueryFails { false }; // SampleIndex throws, as a broken host might
 
-    InputSnapshot InputTexts() override
+    std::optional<TCarrierParams> Snapshot() override
     {
-        expectMainThread("InputTexts");
+        expectMainThread("Snapshot");
         return snapshot;
     }
-    void ClearResults() override
+    void ClearResults(const TCarrierParams&) override
     {
         expectMainThread("ClearResults");
         ++clears;
@@ -50,21 +50,21 @@ public:
             throw std::runtime_error("the sample cannot be read");
         return sampleIndex.load();
     }
-    void PlotPoint(const TSweepPoint& point) override
+    void PlotPoint(const TSweepSample& sample) override
     {
         expectMainThread("PlotPoint");
-        plotted.push_back(point);
+        plotted.push_back(sample.point);
     }
-    void ListPoint(int row, const TSweepPoint& point, double, PointFlags) override
+    void ListPoint(const TSweepSample& sample, double) override
     {
         expectMainThread("ListPoint");
-        listed.push_back({ row, point });
+        listed.push_back({ sample.row, sample.point });
     }
     int CurrentDopingMode() override { return dopingMode.load(); }
-    void ShowVerdict(const std::string& text) override
+    void ShowVerdict(std::string_view text) override
     {
         expectMainThread("ShowVerdict");
-        verdicts.push_back(text);
+        verdicts.emplace_back(text);
     }
     void RunFinished(SweepEnd end) override
     {

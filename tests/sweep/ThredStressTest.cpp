@@ -126,17 +126,23 @@ public:
     }
 
     // --- the host ----------------------------------------------------------
-    InputSnapshot InputTexts() override
+    std::optional<TCarrierParams> Snapshot() override
     {
         const RunRecord& run = runs.back();
-        return { { "1e16", "45", "0", "0", text(run.TStart), text(run.TEnd), "1", "1.17", "4.73", "636", "0.33", "0.55",
-                     "6", "0", "0", "0", "0" },
-            '.' };
+        TCarrierParams params;
+        params.ND = 1e16;
+        params.dED = 45;
+        params.TStart = run.TStart;
+        params.TEnd = run.TEnd;
+        params.TStep = 1;
+        params.Host = HostTable[0];
+        return params;
     }
-    void ClearResults() override { }
+    void ClearResults(const TCarrierParams&) override { }
     int SampleIndex() override { return m_sample.load(); }
-    void PlotPoint(const TSweepPoint& point) override
+    void PlotPoint(const TSweepSample& sample) override
     {
+        const TSweepPoint& point = sample.point;
         RunRecord& run = current("PlotPoint");
         EXPECT_EQ(point.T, run.TStart + run.plotted) << "stale or skipped point in run " << runs.size();
         // Computed with the sample chosen as it is shown (the band gap tells the host).
@@ -146,16 +152,16 @@ public:
             << "a point of the sample chosen before it was shown, in run " << runs.size();
         ++run.plotted;
     }
-    void ListPoint(int row, const TSweepPoint& point, double, PointFlags) override
+    void ListPoint(const TSweepSample& sample, double) override
     {
         RunRecord& run = current("ListPoint");
-        EXPECT_EQ(row, run.listed + 1) << "rows not consecutive in run " << runs.size();
-        EXPECT_EQ(point.T, run.TStart + run.listed) << "stale or skipped row in run " << runs.size();
-        m_lastListed = point;
+        EXPECT_EQ(sample.row, run.listed + 1) << "rows not consecutive in run " << runs.size();
+        EXPECT_EQ(sample.point.T, run.TStart + run.listed) << "stale or skipped row in run " << runs.size();
+        m_lastListed = sample.point;
         ++run.listed;
     }
     int CurrentDopingMode() override { return m_mode.load(); }
-    void ShowVerdict(const std::string& text) override
+    void ShowVerdict(std::string_view text) override
     {
         current("ShowVerdict");
         // Judged with the doping mode of the moment the point is shown.
@@ -171,13 +177,6 @@ public:
     std::vector<RunRecord> runs;
 
 private:
-    static std::string text(double value)
-    {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value);
-        return buffer;
-    }
-
     // The run a call is attributed to: the newest. Checks what a call may not do.
     RunRecord& current(const char* operation)
     {

@@ -16,14 +16,14 @@ using testing::TaskQueue;
 using namespace std::chrono_literals;
 using testing::DonorPoint;
 using testing::SamePoint;
-using testing::SiliconDonorSnapshot;
+using testing::SiliconDonorParams;
 using testing::ThreadedHost;
 
 constexpr auto kTimeout = 30s; // generous: sanitizers slow everything down
 
 class ThredTest : public ::testing::Test {
 protected:
-    std::shared_ptr<Thred> start(const InputSnapshot& snapshot)
+    std::shared_ptr<Thred> start(const std::optional<TCarrierParams>& snapshot)
     {
         host.snapshot = snapshot;
         worker = StartSweepWorker(worker, host, queue);
@@ -67,7 +67,7 @@ class ThredRangeTest : public ThredTest, public ::testing::WithParamInterface<Ra
 TEST_P(ThredRangeTest, GivesItsPointsThenRunFinished)
 {
     const RangeCase& c = GetParam();
-    start(SiliconDonorSnapshot(c.TStart, c.TEnd, "10"));
+    start(SiliconDonorParams(std::stod(c.TStart), std::stod(c.TEnd), 10));
     ASSERT_TRUE(runUntilFinished());
     queue->RunFor(5ms);
     EXPECT_EQ(host.listed.size(), c.points);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ThredRangeTest,
 
 TEST_F(ThredTest, StopWhileRunningPlotsAtMostOneMorePointAndListsNone)
 {
-    start(SiliconDonorSnapshot("10", "1000", "0.01"));
+    start(SiliconDonorParams(10, 1000, 0.01));
     ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 20; }));
     const std::size_t plottedAtStop = host.plotted.size();
     const std::size_t listedAtStop = host.listed.size();
@@ -108,7 +108,7 @@ TEST_F(ThredTest, StopWhileRunningPlotsAtMostOneMorePointAndListsNone)
 
 TEST_F(ThredTest, StopWhilePausedDiscardsTheWorkerAtOnce)
 {
-    start(SiliconDonorSnapshot("10", "1000", "0.01"));
+    start(SiliconDonorParams(10, 1000, 0.01));
     ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 20; }));
     worker->Suspend();
     queue->RunFor(20ms); // a hand-over already under way may still complete
@@ -126,7 +126,7 @@ TEST_F(ThredTest, StopWhilePausedDiscardsTheWorkerAtOnce)
 
 TEST_F(ThredTest, PauseHoldsTheWorkerAndResumeContinuesWithoutGapOrRepeat)
 {
-    start(SiliconDonorSnapshot("10", "1000", "1"));
+    start(SiliconDonorParams(10, 1000, 1));
     ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 30; }));
     worker->Suspend();
     EXPECT_TRUE(worker->Suspended());
@@ -156,7 +156,7 @@ TEST_F(ThredTest, PauseHoldsTheWorkerAndResumeContinuesWithoutGapOrRepeat)
 
 TEST_F(ThredTest, SampleChangedMidSweepSwitchesTheHostRowOnce)
 {
-    start(SiliconDonorSnapshot("10", "1000", "1"));
+    start(SiliconDonorParams(10, 1000, 1));
     ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 100; }));
     host.sampleIndex = 1;
     ASSERT_TRUE(runUntilFinished());
@@ -180,7 +180,7 @@ TEST_F(ThredTest, SampleChangedMidSweepSwitchesTheHostRowOnce)
 TEST_F(ThredTest, NoSampleWithSiliconDetailsGivesTheSiliconPoints)
 {
     host.sampleIndex = -1;
-    start(SiliconDonorSnapshot("10", "1000", "10"));
+    start(SiliconDonorParams(10, 1000, 10));
     ASSERT_TRUE(runUntilFinished());
     ASSERT_EQ(host.listed.size(), 100u);
     for (const auto& listed : host.listed)
@@ -191,11 +191,11 @@ TEST_F(ThredTest, ANewRunNeverReceivesThePreviousWorkersLastCalls)
 {
     // The old run starts at a temperature with a fractional part its
     // successor's never has, so any stray point of it shows.
-    start(SiliconDonorSnapshot("10.5", "1000", "0.01"));
+    start(SiliconDonorParams(10.5, 1000, 0.01));
     ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 10; }));
     StopSweepWorker(worker); // still finishing its last point
     const std::size_t oldPlotted = host.plotted.size();
-    host.snapshot = SiliconDonorSnapshot("10", "30", "1");
+    host.snapshot = SiliconDonorParams(10, 30, 1);
     worker = StartSweepWorker(worker, host, queue);
 
     ASSERT_TRUE(runUntilFinished());
@@ -210,7 +210,7 @@ TEST_F(ThredTest, EndingTheProgramEndsTheWorkerBeforeItsHostGoesAway)
 {
     for (const bool paused : { false, true }) {
         auto ownedHost = std::make_unique<ThreadedHost>();
-        ownedHost->snapshot = SiliconDonorSnapshot("10", "1000", "0.01");
+        ownedHost->snapshot = SiliconDonorParams(10, 1000, 0.01);
         auto running = StartSweepWorker(nullptr, *ownedHost, queue);
         ASSERT_TRUE(RunUntil([&] { return ownedHost->listed.size() >= 5; }));
         if (paused)
@@ -227,9 +227,7 @@ TEST_F(ThredTest, EndingTheProgramEndsTheWorkerBeforeItsHostGoesAway)
 
 TEST_F(ThredTest, AnInputThatDoesNotConvertEndsTheRunWithRunFinished)
 {
-    InputSnapshot snapshot = SiliconDonorSnapshot("10", "1000", "10");
-    snapshot.texts[1] = "";
-    start(snapshot);
+    start(std::nullopt); // the host's snapshot did not convert
     ASSERT_TRUE(runUntilFinished());
     EXPECT_EQ(host.finished, std::vector { SweepEnd::InvalidInput });
     EXPECT_EQ(host.clears, 0);
@@ -241,7 +239,7 @@ TEST_F(ThredTest, AnInputThatDoesNotConvertEndsTheRunWithRunFinished)
 TEST_F(ThredTest, AnErrorInTheRunEndsItWithRunFailed)
 {
     host.sampleQueryFails = true;
-    auto running = start(SiliconDonorSnapshot("10", "1000", "10"));
+    auto running = start(SiliconDonorParams(10, 1000, 10));
     ASSERT_TRUE(RunUntil([this] { return !host.failures.empty(); }));
     EXPECT_EQ(host.failures, std::vector<std::string> { "the sample cannot be read" });
     ASSERT_TRUE(running->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout)));

@@ -3,10 +3,13 @@
 // analysis of a finished run. Offscreen, with sweeps of a few points.
 #include "FormDriver.h"
 #include "ScriptedMessages.h"
+#include "engine/BandModel.h"
+#include "engine/HostTables.h"
+#include "engine/NeutralitySolver.h"
 #include "engine/PhysicalConstants.h"
+#include "engine/PointDetails.h"
 #include "support/EventLoopWait.h"
 #include "sweep/RegimeAnalysis.h"
-#include "sweep/SweepLoop.h"
 #include "ui/Fonts.h"
 #include "ui/ResultCharts.h"
 #include "ui/ResultGrid.h"
@@ -67,28 +70,6 @@ bool near(double actual, double expected, double tolerance)
 {
     return std::fabs(actual - expected) <= tolerance;
 }
-
-// Records the points of a sweep run without any window.
-class RecordingHost : public TSweepHost {
-public:
-    explicit RecordingHost(InputSnapshot snapshot)
-        : m_snapshot(std::move(snapshot))
-    {
-    }
-    std::vector<TSweepPoint> points;
-
-    InputSnapshot InputTexts() override { return m_snapshot; }
-    void ClearResults() override { }
-    int SampleIndex() override { return -1; }
-    void PlotPoint(const TSweepPoint& point) override { points.push_back(point); }
-    void ListPoint(int, const TSweepPoint&, double, PointFlags) override { }
-    int CurrentDopingMode() override { return 3; }
-    void ShowVerdict(const std::string&) override { }
-    void RunFinished(SweepEnd) override { }
-
-private:
-    InputSnapshot m_snapshot;
-};
 
 } // namespace
 
@@ -207,7 +188,8 @@ private slots:
     }
 
     // Behind EF: the band edges, Ei and the levels of the species in use, one
-    // point per plotted point, each named at the plot's right edge without
+    // point per plotted point (Ev, the zero of the energies, a line from the
+    // coldest to the hottest), each named at the plot's right edge without
     // overlapping another name.
     void efChartHasTheReferenceLevelsAndTheirNames()
     {
@@ -223,7 +205,8 @@ private slots:
         const char* names[kReferenceCount] = { "Ec", "Ev", "Ei", "ED", "EA", "ED2", "EA2" };
         for (int r = 0; r < kReferenceCount; ++r) {
             const auto level = static_cast<ReferenceLevel>(r);
-            QVERIFY2(charts.Reference(level)->dataCount() == (inUse[r] ? points : 0), names[r]);
+            const int expected = !inUse[r] ? 0 : level == kEv ? 2 : points;
+            QVERIFY2(charts.Reference(level)->dataCount() == expected, names[r]);
             QCOMPARE(charts.ReferenceLabel(level)->text(), QString::fromLatin1(names[r]));
         }
 
@@ -236,12 +219,16 @@ private slots:
             const auto i = static_cast<std::size_t>(k);
             const double T = 1000 / form->Series3->data()->at(k)->key;
             QVERIFY2(Ec[i] == Eg[i], qPrintable(QString::number(T)));
-            QCOMPARE(Ev[i], 0.0);
             QVERIFY2(near(ED[i], Ec[i] - 0.045, 1e-12), qPrintable(QString::number(T)));
             QVERIFY2(near(EA[i], 0.045, 1e-12), qPrintable(QString::number(T)));
             QVERIFY2(
                 near(EF[i] - Ei[i], kBoltzmannEv * T * std::log(n[i] / ni[i]), 1e-6), qPrintable(QString::number(T)));
         }
+
+        QCOMPARE(Ev, std::vector<double>(2, 0.0));
+        const QCPGraphDataContainer& ev = *charts.Reference(kEv)->data();
+        QCOMPARE(ev.constBegin()->key, form->Series3->data()->constBegin()->key);
+        QCOMPARE((ev.constEnd() - 1)->key, (form->Series3->data()->constEnd() - 1)->key);
 
         showChart(form->TabSheet3, form->Chart3);
         const QRectF plot = form->Chart3->axisRect()->rect();
@@ -381,20 +368,21 @@ private slots:
     void regimeSummaryFollowsTheRun()
     {
         typeRun(*form, kCompensated, "20", "900", "20");
-        InputSnapshot snapshot;
-        const auto edits = form->InputEdits();
-        for (std::size_t i = 0; i < edits.size(); ++i)
-            snapshot.texts[i] = edits[i]->text().toStdString();
-        snapshot.decimalSeparator = form->DecimalSeparator();
 
-        // The same sweep without the window, analysed from its points.
-        RecordingHost recording(snapshot);
-        ExecuteSweep(recording, [] { return false; });
-        const TCarrierParams params = *ConvertSnapshot(snapshot);
+        // The same sweep without the window, point by point from the engine.
+        TCarrierParams params;
+        params.ND = 1e16;
+        params.dED = 45;
+        params.NA = 1e15;
+        params.dEA = 45;
+        params.Host = HostTable[0];
         std::vector<TRegimeSample> samples;
-        for (const TSweepPoint& point : recording.points)
-            samples.push_back({ point.T, static_cast<double>(PerCubicCentimetre(point.n)),
-                static_cast<double>(PerCubicCentimetre(point.p)), DerivePointDetails(params, point) });
+        for (double T = 20; T <= 900; T = T + 20) {
+            const TBandState band = EvaluateBandModel(T, params.Host, 45, 45, 0, 0);
+            const TSweepPoint point = SolveNeutrality(band, 1e16, 1e15, 0, 0);
+            samples.push_back(
+                RegimeSampleOf(point, DerivePointDetails(band, point, 1e16, 1e15, 0, 0), MajoritySpecies(params)));
+        }
         const TRegimeAnalysis analysis = AnalyseRegimes(samples, params);
         QVERIFY(analysis.freezeOutT && analysis.intrinsicOnsetT); // the sweep crosses both
 

@@ -1,0 +1,29 @@
+#include "sweep/SampleSolver.h"
+
+#include "engine/BandModel.h"
+
+namespace mireval {
+
+TSampleSolver::TSampleSolver(const TCarrierParams& params, const TSweepOptions& options)
+    : m_params(params)
+    , m_statistics(options.statistics)
+    , m_deriveDetails(options.deriveDetails)
+    , m_solver(options.path, options.statistics)
+{
+}
+
+TSweepSample TSampleSolver::Solve(double T, const THostParams& host)
+{
+    const TCarrierParams& p = m_params;
+    TSweepSample sample;
+    sample.host = host;
+    sample.band = EvaluateBandModel(T, host, p.dED, p.dEA, p.dED2, p.dEA2);
+    TSolverReport report;
+    sample.point = m_solver.Solve(sample.band, p.ND, p.NA, p.ND2, p.NA2, &report);
+    sample.flags = JudgePoint(sample.point, report, m_statistics);
+    if (m_deriveDetails)
+        sample.details = DerivePointDetails(sample.band, sample.point, p.ND, p.NA, p.ND2, p.NA2);
+    return sample;
+}
+
+} // namespace mireval

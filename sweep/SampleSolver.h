@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/CarrierStatistics.h"
+#include "engine/NeutralitySolver.h"
+#include "sweep/SweepSample.h"
+
+namespace mireval {
+
+// How a sweep finds and completes its samples.
+struct TSweepOptions {
+    BisectionPath path = BisectionPath::Replay;
+    int jobs = 1; // points solved ahead on this many threads; the same samples either way
+    CarrierStatistics statistics = CarrierStatistics::Boltzmann;
+    bool deriveDetails = true; // false: the samples' details stay empty (nobody shows them)
+};
+
+// Solves the samples of one sweep, one temperature at a time: the band model
+// at T with the given host values, the neutral Fermi level, its validity
+// flags and (when asked for) its details. Warmed by its previous points on
+// the replay path, so one solver serves one run of consecutive temperatures.
+class TSampleSolver {
+public:
+    TSampleSolver(const TCarrierParams& params, const TSweepOptions& options);
+
+    // Everything but the row.
+    TSweepSample Solve(double T, const THostParams& host);
+
+private:
+    const TCarrierParams& m_params;
+    CarrierStatistics m_statistics;
+    bool m_deriveDetails;
+    TNeutralitySolver m_solver;
+};
+
+} // namespace mireval
