@@ -2,8 +2,8 @@
 // panel, each doping mode, a Fermi–Dirac run and both dialogs into PNG files,
 // for a person to look at.
 // Usage: mireval_screenshots OUTPUT_FOLDER   (under Xvfb or any display)
-#include "FormDriver.h"
 #include "ScriptedMessages.h"
+#include "WindowFixture.h"
 #include "ui/Fonts.h"
 #include "ui/PinnedRuns.h"
 #include "ui/QtTranslations.h"

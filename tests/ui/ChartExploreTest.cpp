@@ -2,9 +2,7 @@
 // be dragged and zoomed and shown whole again, keeps the user's view while a
 // sweep goes on, and names the point under the mouse in the grid's texts.
 // Offscreen, with sweeps of a few hundred points.
-#include "FormDriver.h"
-#include "ScriptedMessages.h"
-#include "support/EventLoopWait.h"
+#include "WindowFixture.h"
 #include "ui/Fonts.h"
 #include "ui/ResultCharts.h"
 #include "ui/ResultGrid.h"
@@ -21,28 +19,12 @@
 #include <qcustomplot.h>
 
 using namespace mireval;
+using mireval::testing::kSweepTimeoutMs;
 using mireval::testing::ScriptedMessages;
+using mireval::testing::TypedSweep;
+using mireval::testing::WindowFixture;
 
 namespace {
-
-constexpr int kSweepTimeoutMs = 60000;
-
-// Silicon with 1e16 donors at 45 meV and nothing else, typed in; no sample chosen.
-void typeSiliconDonor(TForm1& form, const QString& start, const QString& end, const QString& step)
-{
-    const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
-    const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
-        form.Edit14 };
-    for (std::size_t i = 0; i < details.size(); ++i)
-        details[i]->setText(host[static_cast<qsizetype>(i)]);
-    for (QLineEdit* edit : { form.Edit3, form.Edit4, form.Edit15, form.Edit16, form.Edit17, form.Edit18 })
-        edit->setText("0");
-    form.Edit1->setText("1e16");
-    form.Edit2->setText("45");
-    form.Edit5->setText(start);
-    form.Edit6->setText(end);
-    form.Edit7->setText(step);
-}
 
 void send(QWidget* widget, QEvent::Type type, QPointF place, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
@@ -100,25 +82,19 @@ class ChartExploreTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<WindowFixture> window;
     ScriptedMessages* messages = nullptr;
     TForm1* form = nullptr;
 
-    bool runAndWait()
+    // Silicon with 1e16 donors at 45 meV and nothing else, typed in; no sample chosen.
+    void typeSiliconDonor(const char* start, const char* end, const char* step)
     {
-        form->Button1->click();
-        return RunEventLoopUntil(
-            [&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); }, kSweepTimeoutMs);
+        window->Type({ .TStart = QString::fromLatin1(start),
+            .TEnd = QString::fromLatin1(end),
+            .TStep = QString::fromLatin1(step) });
     }
-
-    // Shows the window with the chart's page, drawn and laid out.
-    void showChart(QCustomPlot* chart)
-    {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        form->PageControl1->setCurrentWidget(chart->parentWidget());
-        form->Charts().RepaintVisible();
-        chart->replot(QCustomPlot::rpImmediateRefresh);
-    }
+    bool runAndWait() { return window->Run(); }
+    void showChart(QCustomPlot* chart) { window->ShowChart(chart); }
 
     int chartIndex(const QCustomPlot* chart) const
     {
@@ -127,44 +103,17 @@ private:
         return static_cast<int>(std::find(charts.begin(), charts.end(), chart) - charts.begin());
     }
 
-    // Opens `chart`'s context menu with a right click and clicks the item named `text` in it.
-    bool chooseFromContextMenu(QCustomPlot* chart, const QString& text)
-    {
-        bool offered = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* item : menu->actions()) {
-                if (item->text() == text && menu->actionGeometry(item).isValid()) {
-                    offered = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-                    break;
-                }
-            }
-            if (menu->isVisible())
-                menu->close();
-        });
-        const QPoint place = chart->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, place, chart->mapToGlobal(place));
-        QApplication::sendEvent(chart, &event);
-        return offered;
-    }
-
 private slots:
     void initTestCase() { InstallFontSubstitutes(); }
 
     void init()
     {
-        messages = new ScriptedMessages;
-        form = new TForm1(*messages);
+        window = std::make_unique<WindowFixture>();
+        messages = &window->messages;
+        form = &window->form;
     }
 
-    void cleanup()
-    {
-        delete form;
-        delete messages;
-    }
+    void cleanup() { window.reset(); }
 
     // Enlarged or maximised, the window gives every pixel it gains to the
     // pages and what they hold; the rest stays put, the warning line stays
@@ -245,7 +194,7 @@ private slots:
         QFETCH(QString, restore);
         QCustomPlot* plot = form->findChild<QCustomPlot*>(QStringLiteral("Chart%1").arg(chart));
         QVERIFY(plot);
-        typeSiliconDonor(*form, "10", "1000", "10");
+        typeSiliconDonor("10", "1000", "10");
         QVERIFY(runAndWait());
         showChart(plot);
         const int index = chartIndex(plot);
@@ -269,7 +218,7 @@ private slots:
         if (restore == "double-click")
             QTest::mouseDClick(plot, Qt::LeftButton, {}, centre.toPoint());
         else
-            QVERIFY(chooseFromContextMenu(plot, QStringLiteral("全体を表示")));
+            QVERIFY(window->ChooseFromContextMenu(plot, QStringLiteral("全体を表示")));
         QVERIFY(sameRange(plot->xAxis->range(), wholeX));
         QVERIFY(sameRange(plot->yAxis->range(), wholeY));
         QVERIFY(form->Charts().FollowsData(index));
@@ -295,7 +244,7 @@ private slots:
     // an untouched one follows the data; Clear and a new Run fit it again.
     void aZoomedChartKeepsItsViewDuringASweep()
     {
-        typeSiliconDonor(*form, "10", "1000", "0.5"); // 1981 points; the fine-step question is answered OK
+        typeSiliconDonor("10", "1000", "0.5"); // 1981 points; the fine-step question is answered OK
         showChart(form->Chart1);
         form->Button1->click();
         QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > 100; }, kSweepTimeoutMs));
@@ -324,7 +273,7 @@ private slots:
         QVERIFY(sameRange(form->Chart1->yAxis->range(), zoomedY));
 
         // A new Run fits it again, as Clear does.
-        typeSiliconDonor(*form, "10", "1000", "10");
+        typeSiliconDonor("10", "1000", "10");
         QVERIFY(runAndWait());
         QVERIFY(form->Charts().FollowsData(kChartN));
         QCOMPARE(form->Chart1->xAxis->range().lower, 1.0);
@@ -369,7 +318,7 @@ private slots:
         QFETCH(QString, kelvin);
         QFETCH(QString, inverse);
         QCustomPlot* plot = form->findChild<QCustomPlot*>(QStringLiteral("Chart%1").arg(chart));
-        typeSiliconDonor(*form, "10", "1000", "10");
+        typeSiliconDonor("10", "1000", "10");
         QVERIFY(runAndWait());
         showChart(plot);
         int row = 1;
@@ -418,7 +367,7 @@ private slots:
     // The fractions' readout names every species of the run at that temperature.
     void theFractionsReadoutNamesEverySpecies()
     {
-        typeSiliconDonor(*form, "10", "1000", "10");
+        typeSiliconDonor("10", "1000", "10");
         form->Edit3->setText("1e15");
         form->Edit4->setText("45");
         QVERIFY(runAndWait());

@@ -1,8 +1,6 @@
 // Comparing runs on the charts (curves kept from earlier runs, named in a
 // legend) and saving or copying a chart as an image.
-#include "FormDriver.h"
-#include "support/EventLoopWait.h"
-#include "support/FileDialogAnswer.h"
+#include "WindowFixture.h"
 #include "ui/ChartExport.h"
 #include "ui/Fonts.h"
 #include "ui/PinnedRuns.h"
@@ -25,11 +23,11 @@
 
 using namespace mireval;
 using mireval::testing::ScriptedMessages;
+using mireval::testing::TypedSweep;
+using mireval::testing::WindowFixture;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
-
-constexpr int kSweepTimeoutMs = 60000;
 
 QStringList LegendNames(QCustomPlot* chart)
 {
@@ -47,10 +45,9 @@ class CompareExportTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<mireval::testing::ShownWindow> window;
+    std::unique_ptr<WindowFixture> window;
     TForm1* form = nullptr;
     ScriptedMessages* messages = nullptr;
-    std::unique_ptr<QTemporaryDir> folder;
 
     std::array<QCustomPlot*, 4> charts() const { return { form->Chart1, form->Chart2, form->Chart3, form->Chart4 }; }
     std::array<QCPGraph*, 4> series() const { return { form->Series1, form->Series2, form->Series3, form->Series4 }; }
@@ -58,16 +55,14 @@ private:
     // Si:P at 1e16 cm^-3 with the given level, 100 K to 400 K by 50 K.
     bool run(const char* dED, const char* ND = "1e16")
     {
-        const std::vector<std::pair<QLineEdit*, const char*>> edits { { form->Edit1, ND }, { form->Edit2, dED },
-            { form->Edit3, "0" }, { form->Edit4, "0" }, { form->Edit15, "0" }, { form->Edit16, "0" },
-            { form->Edit17, "0" }, { form->Edit18, "0" }, { form->Edit5, "100" }, { form->Edit6, "400" },
-            { form->Edit7, "50" }, { form->Edit9, "1.17" }, { form->Edit10, "4.73" }, { form->Edit11, "636" },
-            { form->Edit12, "0.33" }, { form->Edit13, "0.55" }, { form->Edit14, "6" } };
-        for (const auto& [edit, text] : edits)
-            edit->setText(QString::fromLatin1(text));
-        form->Button1->click();
-        return RunEventLoopUntil(
-            [&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); }, kSweepTimeoutMs);
+        TypedSweep sweep;
+        sweep.ND = QString::fromLatin1(ND);
+        sweep.dED = QString::fromLatin1(dED);
+        sweep.TStart = QStringLiteral("100");
+        sweep.TEnd = QStringLiteral("400");
+        sweep.TStep = QStringLiteral("50");
+        window->Type(sweep);
+        return window->Run();
     }
 
     bool pin()
@@ -96,12 +91,10 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        window = std::make_unique<mireval::testing::ShownWindow>();
+        window = std::make_unique<WindowFixture>();
         form = &window->form;
         messages = &window->messages;
-        QVERIFY(window->exposed());
+        QVERIFY(window->Show());
         form->PageControl1->setCurrentWidget(form->TabSheet1);
     }
 
@@ -267,9 +260,9 @@ private slots:
         QVERIFY(run("45"));
         QVERIFY(pin());
         QVERIFY(run("60"));
-        const QByteArray bytes = save(0, folder->filePath(name));
+        const QByteArray bytes = save(0, window->Path(name));
         QVERIFY(messages->shown.empty());
-        QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList { name }); // no temporary left behind
+        QCOMPARE(QDir(window->folder.path()).entryList(QDir::Files), QStringList { name }); // no temporary left behind
         QCOMPARE(form->Exports->SaveImageDialog1->windowTitle(), QStringLiteral("画像を保存"));
         QCOMPARE(form->Exports->SaveImageDialog1->nameFilters(),
             QStringList(
@@ -314,8 +307,8 @@ private slots:
     {
         QFETCH(QString, name);
         QVERIFY(run("45"));
-        const QString path = folder->filePath(name);
-        const QString existing = QFileInfo(path).dir().exists() ? path : folder->filePath(QStringLiteral("n.png"));
+        const QString path = window->Path(name);
+        const QString existing = QFileInfo(path).dir().exists() ? path : window->Path(QStringLiteral("n.png"));
         {
             QFile file(existing);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -324,7 +317,7 @@ private slots:
         save(0, path);
         QCOMPARE(warnings(QStringLiteral("保存しませんでした。")), 1);
         QCOMPARE(Contents(existing), QByteArray("old"));
-        QVERIFY(!QFileInfo::exists(folder->filePath(QStringLiteral("missing"))));
+        QVERIFY(!QFileInfo::exists(window->Path(QStringLiteral("missing"))));
     }
 
     void copyPutsTheChartOnTheClipboard()

@@ -1,8 +1,6 @@
 // Save and Open of parameter files through the real menu commands, with the
 // real file dialogs answered by the test.
-#include "FormDriver.h"
-#include "support/EventLoopWait.h"
-#include "support/FileDialogAnswer.h"
+#include "WindowFixture.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/ResultGrid.h"
@@ -22,12 +20,12 @@
 #include <sys/stat.h>
 
 using namespace mireval;
+using mireval::testing::kSweepTimeoutMs;
 using mireval::testing::ScriptedMessages;
+using mireval::testing::WindowFixture;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
-
-constexpr int kSweepTimeoutMs = 60000;
 
 void AcceptAsOffered(QFileDialog* dialog)
 {
@@ -95,29 +93,22 @@ class FilesTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<mireval::testing::ShownWindow> window;
+    std::unique_ptr<WindowFixture> window;
     TForm1* form = nullptr;
     ScriptedMessages* messages = nullptr;
-    std::unique_ptr<QTemporaryDir> folder;
 
-    // A fresh window and an empty folder for its files.
+    // A fresh window, shown, and an empty folder for its files.
     void openWindow()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        window = std::make_unique<mireval::testing::ShownWindow>();
+        window.reset(); // one window at a time
+        window = std::make_unique<WindowFixture>();
         form = &window->form;
         messages = &window->messages;
-        QVERIFY(window->exposed());
+        QVERIFY(window->Show());
     }
 
-    QString path(const QString& name) const { return folder->filePath(name); }
-
-    bool waitForIdle()
-    {
-        return RunEventLoopUntil(
-            [&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); }, kSweepTimeoutMs);
-    }
+    QString path(const QString& name) const { return window->Path(name); }
+    bool waitForIdle() { return window->WaitForIdle(); }
 
     void open(const QString& file)
     {
@@ -131,14 +122,7 @@ private:
         form->Save1->trigger();
     }
 
-    std::vector<ScriptedMessages::Shown> warnings() const
-    {
-        std::vector<ScriptedMessages::Shown> found;
-        for (const auto& shown : messages->shown)
-            if (shown.kind == Kind::Warning)
-                found.push_back(shown);
-        return found;
-    }
+    std::vector<ScriptedMessages::Shown> warnings() const { return window->Shown(Kind::Warning); }
 
     void expectSaveRefused(const char* where)
     {
@@ -153,6 +137,7 @@ private slots:
     void initTestCase() { InstallFontSubstitutes(); }
 
     void init() { openWindow(); }
+    void cleanup() { window.reset(); }
 
     void startUpSaveWritesTheTwentyLines()
     {
@@ -263,7 +248,7 @@ private slots:
         AcceptAsOffered(form->SaveDialog1);
         form->Save1->trigger();
         QVERIFY(Contents(path("lesson.n_p")).startsWith("7e+17 \r\n"));
-        QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList { "lesson.n_p" });
+        QCOMPARE(QDir(window->folder.path()).entryList(QDir::Files), QStringList { "lesson.n_p" });
 
         open(path("lesson.n_p"));
         QVERIFY(waitForIdle());
@@ -280,7 +265,7 @@ private slots:
         Cancel(form->SaveDialog1);
         form->Save1->trigger();
         expectSaveRefused("cancelled");
-        QVERIFY(QDir(folder->path()).isEmpty());
+        QVERIFY(QDir(window->folder.path()).isEmpty());
     }
 
     void cancellingOpenChangesNothing()

@@ -1,9 +1,8 @@
 // The main window driven through its real widgets, on Qt's offscreen platform.
-#include "ScriptedMessages.h"
+#include "WindowFixture.h"
 #include "cli/SweepCommand.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
-#include "support/EventLoopWait.h"
 #include "sweep/ResultTable.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
@@ -18,12 +17,12 @@
 #include <qcustomplot.h>
 
 using namespace mireval;
+using mireval::testing::kSweepTimeoutMs;
 using mireval::testing::ScriptedMessages;
+using mireval::testing::WindowFixture;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
-
-constexpr int kSweepTimeoutMs = 60000;
 
 struct ButtonPattern {
     bool run, clear, stop, pause, resume;
@@ -56,6 +55,7 @@ class FormTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<WindowFixture> window;
     ScriptedMessages* messages = nullptr;
     TForm1* form = nullptr;
 
@@ -85,26 +85,19 @@ private:
         form->Edit18->setText("0");
     }
 
-    bool waitForIdle()
-    {
-        return RunEventLoopUntil(
-            [&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); }, kSweepTimeoutMs);
-    }
+    bool waitForIdle() { return window->WaitForIdle(); }
 
 private slots:
     void initTestCase() { InstallFontSubstitutes(); }
 
     void init()
     {
-        messages = new ScriptedMessages;
-        form = new TForm1(*messages);
+        window = std::make_unique<WindowFixture>();
+        messages = &window->messages;
+        form = &window->form;
     }
 
-    void cleanup()
-    {
-        delete form;
-        delete messages;
-    }
+    void cleanup() { window.reset(); }
 
     void constructionState()
     {
@@ -522,7 +515,7 @@ private slots:
         QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > 20; }, kSweepTimeoutMs));
         form->Button4->click(); // paused, then the window goes
         std::weak_ptr<Thred> worker = form->Worker;
-        delete form;
+        window.reset();
         form = nullptr;
         QVERIFY(RunEventLoopUntil([&] { return worker.expired(); }, kSweepTimeoutMs));
     }

@@ -1,8 +1,6 @@
 // The 結果 grid in the real window: widths that show every text, titles that
 // stay in view, copying a selection, and saving the last run as CSV.
-#include "FormDriver.h"
-#include "support/EventLoopWait.h"
-#include "support/FileDialogAnswer.h"
+#include "WindowFixture.h"
 #include "support/SweepCommandRun.h"
 #include "sweep/ResultTable.h"
 #include "ui/Fonts.h"
@@ -26,13 +24,15 @@
 #include <unistd.h>
 
 using namespace mireval;
+using mireval::testing::kSweepTimeoutMs;
 using mireval::testing::RunCommand;
 using mireval::testing::ScriptedMessages;
+using mireval::testing::TypedSweep;
+using mireval::testing::WindowFixture;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
 
-constexpr int kSweepTimeoutMs = 60000;
 constexpr int kDesignedWidth = 100; // every column of an empty grid
 constexpr int kDesignedTemperatureWidth = 50;
 
@@ -48,24 +48,21 @@ class GridTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<mireval::testing::ShownWindow> window;
+    std::unique_ptr<WindowFixture> window;
     TForm1* form = nullptr;
     TStringGrid* grid = nullptr;
     ScriptedMessages* messages = nullptr;
-    std::unique_ptr<QTemporaryDir> folder;
 
-    QString path(const QString& name) const { return folder->filePath(name); }
+    QString path(const QString& name) const { return window->Path(name); }
 
     // Si:P, 1e16 cm^-3 at 45 meV and nothing else, over the given range.
     bool runSiliconPhosphorus(const Sweep& sweep)
     {
-        const std::vector<std::pair<QLineEdit*, const char*>> edits { { form->Edit1, "1e16" }, { form->Edit2, "45" },
-            { form->Edit3, "0" }, { form->Edit4, "0" }, { form->Edit15, "0" }, { form->Edit16, "0" },
-            { form->Edit17, "0" }, { form->Edit18, "0" }, { form->Edit5, sweep.start }, { form->Edit6, sweep.end },
-            { form->Edit7, sweep.step }, { form->Edit9, "1.17" }, { form->Edit10, "4.73" }, { form->Edit11, "636" },
-            { form->Edit12, "0.33" }, { form->Edit13, "0.55" }, { form->Edit14, "6" } };
-        for (const auto& [edit, text] : edits)
-            edit->setText(QString::fromLatin1(text));
+        TypedSweep typed;
+        typed.TStart = QString::fromLatin1(sweep.start);
+        typed.TEnd = QString::fromLatin1(sweep.end);
+        typed.TStep = QString::fromLatin1(sweep.step);
+        window->Type(typed);
         form->Button1->click();
         return waitForIdle();
     }
@@ -82,12 +79,8 @@ private:
     // fits the columns to them taken.
     bool waitForIdle()
     {
-        const bool idle = RunEventLoopUntil(
-            [&] {
-                return form->Button1->isEnabled() && !form->Button3->isEnabled()
-                    && grid->model()->rowCount() == grid->RowCount();
-            },
-            kSweepTimeoutMs);
+        const bool idle = window->WaitForIdle()
+            && RunEventLoopUntil([&] { return grid->model()->rowCount() == grid->RowCount(); }, kSweepTimeoutMs);
         QCoreApplication::processEvents();
         return idle;
     }
@@ -98,14 +91,7 @@ private:
 
     double textAdvance(const QString& text) const { return QFontMetricsF(grid->font()).horizontalAdvance(text); }
 
-    std::vector<ScriptedMessages::Shown> warnings() const
-    {
-        std::vector<ScriptedMessages::Shown> found;
-        for (const auto& shown : messages->shown)
-            if (shown.kind == Kind::Warning)
-                found.push_back(shown);
-        return found;
-    }
+    std::vector<ScriptedMessages::Shown> warnings() const { return window->Shown(Kind::Warning); }
 
     void saveCsv(const QString& file)
     {
@@ -138,23 +124,15 @@ private slots:
 
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        window = std::make_unique<mireval::testing::ShownWindow>();
+        window = std::make_unique<WindowFixture>();
         form = &window->form;
         grid = form->StringGrid1;
         messages = &window->messages;
-        QVERIFY(window->exposed());
+        QVERIFY(window->Show());
         QVERIFY(grid->isVisible()); // the 結果 page is the one on show
     }
 
-    void cleanup()
-    {
-        // A folder a case made read-only must be writable again to be removed.
-        for (const QString& name : QDir(folder->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        window.reset();
-    }
+    void cleanup() { window.reset(); }
 
     void anEmptyGridKeepsItsDesignAndPinsRowZero()
     {
@@ -353,7 +331,7 @@ private slots:
         AnswerWhenShown(grid->SaveCsvDialog1, [](QFileDialog* shown) { shown->reject(); });
         grid->SaveCsv1->trigger();
         QVERIFY(messages->shown.empty());
-        QVERIFY(QDir(folder->path()).isEmpty());
+        QVERIFY(QDir(window->folder.path()).isEmpty());
 
         form->Button2->click(); // クリア
         QVERIFY(!grid->SaveCsv1->isEnabled());
@@ -368,7 +346,7 @@ private slots:
         Write(path("readonly.csv"), old);
         QFile::setPermissions(path("readonly.csv"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         QVERIFY(QFile::link(path("loop.csv"), path("loop.csv")));
-        QVERIFY(QDir(folder->path()).mkdir("locked"));
+        QVERIFY(QDir(window->folder.path()).mkdir("locked"));
         Write(path("locked/kept.csv"), old);
         QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
 
@@ -397,7 +375,8 @@ private slots:
         QCOMPARE(Contents(path("locked/kept.csv")), old);
         QCOMPARE(QDir(path("locked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList { "kept.csv" });
-        QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(window->folder.path())
+                     .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList { "locked", "loop.csv", "readonly.csv" }));
     }
 };

@@ -1,9 +1,7 @@
 // What Qt words itself — the file dialogs and the message boxes' standard
 // buttons — in Japanese, through the translations start-up installs; and the
 // file dialogs' name completion, which must not outlive the dialog.
-#include "FormDriver.h"
-#include "support/EventLoopWait.h"
-#include "support/FileDialogAnswer.h"
+#include "WindowFixture.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
 #include "ui/QtTranslations.h"
@@ -32,7 +30,6 @@ using namespace mireval;
 namespace {
 
 constexpr int kWaitMs = 10000;
-constexpr int kSweepTimeoutMs = 60000;
 
 // The texts of the buttons of the message box on screen, once it shows, and
 // then the box is answered with Escape.
@@ -149,8 +146,8 @@ private slots:
             { "SaveDialog1", QStringLiteral("名前を付けて保存"), QStringLiteral("保存(&S)"),
                 QStringLiteral("キャンセル") },
         };
-        testing::ShownWindow window;
-        QVERIFY(window.exposed());
+        testing::WindowFixture window;
+        QVERIFY(window.Show());
         for (const Case& c : cases) {
             auto* dialog = window.form.findChild<QFileDialog*>(QString::fromLatin1(c.dialog));
             QVERIFY2(dialog, c.dialog);
@@ -196,16 +193,12 @@ private slots:
             { "save", QStringLiteral("sam"), QStringLiteral("sam.n_p"), false },
         };
         for (const Case& c : cases) {
-            QTemporaryDir folder;
-            QVERIFY(folder.isValid());
-            {
-                QFile sample(folder.filePath(QStringLiteral("sample.n_p")));
-                QVERIFY(sample.open(QIODevice::WriteOnly));
-                sample.write("1e16 45 1e10 72 0 0 0 0 300 310 10 1.17 4.73 636 6 0.33 0.55 Si P B");
-            }
-            testing::ShownWindow window;
+            testing::WindowFixture window;
+            const QTemporaryDir& folder = window.folder;
+            Write(window.Path(QStringLiteral("sample.n_p")),
+                "1e16 45 1e10 72 0 0 0 0 300 310 10 1.17 4.73 636 6 0.33 0.55 Si P B");
             TForm1& form = window.form;
-            QVERIFY(window.exposed());
+            QVERIFY(window.Show());
             QFileDialog* dialog = c.open ? form.OpenDialog1 : form.SaveDialog1;
             dialog->setDirectory(folder.path());
 
@@ -226,9 +219,7 @@ private slots:
                 QVERIFY2(form.StoredParams.ND == 1e16, c.name);
             else
                 QVERIFY2(QFile::exists(folder.filePath(c.chosen)), c.name);
-            QVERIFY2(RunEventLoopUntil(
-                         [&] { return form.Button1->isEnabled() && !form.Button3->isEnabled(); }, kSweepTimeoutMs),
-                c.name);
+            QVERIFY2(window.WaitForIdle(), c.name);
 
             QVERIFY2(!QApplication::activePopupWidget(), c.name);
             QVERIFY2(!completionList(dialog)->isVisible(), c.name);

@@ -1,14 +1,12 @@
 // What the window shows beyond n, p, EF and Eg: the Fermi–Dirac option, the
 // reference curves behind the results, the ionised fractions and the regime
 // analysis of a finished run. Offscreen, with sweeps of a few points.
-#include "FormDriver.h"
-#include "ScriptedMessages.h"
+#include "WindowFixture.h"
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
 #include "engine/PhysicalConstants.h"
 #include "engine/PointDetails.h"
-#include "support/EventLoopWait.h"
 #include "sweep/RegimeAnalysis.h"
 #include "ui/Fonts.h"
 #include "ui/ResultCharts.h"
@@ -24,35 +22,18 @@
 #include <qcustomplot.h>
 
 using namespace mireval;
+using mireval::testing::kSweepTimeoutMs;
 using mireval::testing::ScriptedMessages;
+using mireval::testing::WindowFixture;
 
 namespace {
 
-constexpr int kSweepTimeoutMs = 60000;
 constexpr double kBoltzmannEv = constants::kBoltzmann / constants::kElementaryCharge; // [eV/K]
 
 // The impurity inputs of a run, as typed.
 struct Doping {
     QString ND, dED, NA, dEA, ND2, dED2, NA2, dEA2;
 };
-
-// Silicon's host row typed into the details edits, so no sample is chosen.
-void typeRun(TForm1& form, const Doping& doping, const QString& start, const QString& end, const QString& step)
-{
-    const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
-    const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
-        form.Edit14 };
-    for (std::size_t i = 0; i < details.size(); ++i)
-        details[i]->setText(host[static_cast<qsizetype>(i)]);
-    const std::pair<QLineEdit*, QString> impurities[] = { { form.Edit1, doping.ND }, { form.Edit2, doping.dED },
-        { form.Edit3, doping.NA }, { form.Edit4, doping.dEA }, { form.Edit15, doping.ND2 },
-        { form.Edit16, doping.dED2 }, { form.Edit17, doping.NA2 }, { form.Edit18, doping.dEA2 } };
-    for (const auto& [edit, text] : impurities)
-        edit->setText(text);
-    form.Edit5->setText(start);
-    form.Edit6->setText(end);
-    form.Edit7->setText(step);
-}
 
 // A donor at 45 meV compensated by a tenth as many acceptors at 45 meV.
 const Doping kCompensated { "1e16", "45", "1e15", "45", "0", "0", "0", "0" };
@@ -79,15 +60,16 @@ class PhysicsPagesTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<WindowFixture> window;
     ScriptedMessages* messages = nullptr;
     TForm1* form = nullptr;
 
-    bool runAndWait()
+    // The impurities as given, over the range; silicon's host values typed in.
+    void typeRun(const Doping& d, const QString& start, const QString& end, const QString& step)
     {
-        form->Button1->click();
-        return RunEventLoopUntil(
-            [&] { return form->Button1->isEnabled() && !form->Button3->isEnabled(); }, kSweepTimeoutMs);
+        window->Type({ d.ND, d.dED, d.NA, d.dEA, d.ND2, d.dED2, d.NA2, d.dEA2, start, end, step });
     }
+    bool runAndWait() { return window->Run(); }
 
     // Lays the chart out and draws it now, as showing its page does.
     void showChart(QWidget* page, QCustomPlot* chart)
@@ -97,40 +79,17 @@ private:
         chart->replot(QCustomPlot::rpImmediateRefresh);
     }
 
-    // Opens `chart`'s context menu with a right click and clicks `item` in it.
-    bool chooseFromContextMenu(QCustomPlot* chart, QAction* item)
-    {
-        bool offered = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            offered = menu->actions().contains(item) && menu->actionGeometry(item).isValid();
-            if (offered)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-            if (menu->isVisible())
-                menu->close();
-        });
-        const QPoint place = chart->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, place, chart->mapToGlobal(place));
-        QApplication::sendEvent(chart, &event);
-        return offered;
-    }
-
 private slots:
     void initTestCase() { InstallFontSubstitutes(); }
 
     void init()
     {
-        messages = new ScriptedMessages;
-        form = new TForm1(*messages);
+        window = std::make_unique<WindowFixture>();
+        messages = &window->messages;
+        form = &window->form;
     }
 
-    void cleanup()
-    {
-        delete form;
-        delete messages;
-    }
+    void cleanup() { window.reset(); }
 
     // The designed pages keep their order and the grid is shown first; the
     // new page comes last, the new option unchecked after the designed one.
@@ -168,7 +127,7 @@ private slots:
     // Boltzmann results back to the bit.
     void fermiDiracChangesADegenerateRun()
     {
-        typeRun(*form, { "1e20", "45", "0", "0", "0", "0", "0", "0" }, "300", "310", "10");
+        typeRun({ "1e20", "45", "0", "0", "0", "0", "0", "0" }, "300", "310", "10");
         QVERIFY(runAndWait());
         const std::vector<double> boltzmann = values(form->Series1);
         QCOMPARE(boltzmann.size(), std::size_t(2));
@@ -195,7 +154,7 @@ private slots:
     {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        typeRun(*form, kCompensated, "20", "400", "20");
+        typeRun(kCompensated, "20", "400", "20");
         QVERIFY(runAndWait());
         const ResultCharts& charts = form->Charts();
         const int points = form->Series3->dataCount();
@@ -258,7 +217,7 @@ private slots:
     {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        typeRun(*form, kCompensated, "100", "400", "100");
+        typeRun(kCompensated, "100", "400", "100");
         QVERIFY(runAndWait());
         const ResultCharts& charts = form->Charts();
         const std::vector<double> n = values(form->Series1), p = values(form->Series2);
@@ -271,13 +230,13 @@ private slots:
         showChart(form->TabSheet1, form->Chart1);
         QVERIFY(charts.Intrinsic(0)->visible() && charts.Intrinsic(1)->visible());
 
-        QVERIFY(chooseFromContextMenu(form->Chart1, form->ShowNi1));
+        QVERIFY(window->ChooseFromContextMenu(form->Chart1, form->ShowNi1));
         QVERIFY(!form->ShowNi1->isChecked());
         QVERIFY(!charts.Intrinsic(0)->visible() && !charts.Intrinsic(1)->visible());
         QCOMPARE(charts.Intrinsic(0)->dataCount(), 4); // hidden, not dropped
 
         showChart(form->TabSheet2, form->Chart2);
-        QVERIFY(chooseFromContextMenu(form->Chart2, form->ShowNi1));
+        QVERIFY(window->ChooseFromContextMenu(form->Chart2, form->ShowNi1));
         QVERIFY(form->ShowNi1->isChecked());
         QVERIFY(charts.Intrinsic(0)->visible() && charts.Intrinsic(1)->visible());
     }
@@ -286,7 +245,7 @@ private slots:
     // paused (no end of run follows) still leaves them in step with the results.
     void stopWhilePausedLeavesEveryCurveInStep()
     {
-        typeRun(*form, kCompensated, "10", "1000", "0.01");
+        typeRun(kCompensated, "10", "1000", "0.01");
         form->Button1->click(); // the fine-step question is answered OK
         QVERIFY(RunEventLoopUntil([&] { return form->StringGrid1->RowCount() > 300; }, kSweepTimeoutMs));
         form->Button4->click();
@@ -323,7 +282,7 @@ private slots:
         QFETCH(QList<bool>, inUse);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        typeRun(*form, doping, "50", "400", "50");
+        typeRun(doping, "50", "400", "50");
         QVERIFY(runAndWait());
         const ResultCharts& charts = form->Charts();
         const int points = form->Series1->dataCount();
@@ -367,7 +326,7 @@ private slots:
     // and goes with Clear and with the next Run.
     void regimeSummaryFollowsTheRun()
     {
-        typeRun(*form, kCompensated, "20", "900", "20");
+        typeRun(kCompensated, "20", "900", "20");
 
         // The same sweep without the window, point by point from the engine.
         TCarrierParams params;
@@ -392,7 +351,7 @@ private slots:
         form->Button2->click(); // クリア
         QVERIFY(form->Memo1->toPlainText().isEmpty());
 
-        typeRun(*form, kCompensated, "20", "900", "20");
+        typeRun(kCompensated, "20", "900", "20");
         QVERIFY(runAndWait());
         QVERIFY(!form->Memo1->toPlainText().isEmpty());
         form->Edit7->setText("0.01"); // long enough to look at it before its end

@@ -1,7 +1,7 @@
 // The sample, dopant and doping-mode handlers and the Defaults command, driven
 // through the real window: each case is a sequence of user actions, each with
 // what the window must show afterwards.
-#include "FormDriver.h"
+#include "WindowFixture.h"
 #include "ui/Fonts.h"
 
 #include <QTest>
@@ -217,14 +217,15 @@ class SelectionTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ShownWindow> window;
+    std::unique_ptr<WindowFixture> window;
     TForm1* form = nullptr;
 
     void openWindow()
     {
-        window = std::make_unique<ShownWindow>();
+        window.reset(); // one window at a time
+        window = std::make_unique<WindowFixture>();
         form = &window->form;
-        QVERIFY(window->exposed());
+        QVERIFY(window->Show());
     }
 
     QString shownText(const char* name) const
