@@ -4,6 +4,7 @@
 // chart saved as PNG, PDF and SVG (time and size of each) and copied.
 //
 // Usage: mireval_chart_export_bench   (offscreen or on a display)
+#include "ProcessFigures.h"
 #include "cli/SweepCommand.h"
 #include "ui/ChartExport.h"
 #include "ui/Fonts.h"
@@ -52,38 +53,16 @@ double headless()
     return seconds(clock);
 }
 
-void runUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer look;
-    look.setInterval(50);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    look.start();
-    if (!done())
-        loop.exec();
-}
-
 // Runs the sweep and says how long it took and the longest the event loop went unanswered.
 std::pair<double, double> sweep(TForm1& form)
 {
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    bench::EventLoopGaps gaps;
     QElapsedTimer clock;
     clock.start();
-    sinceTick.start();
-    probe.start();
+    gaps.Start();
     form.Button1->click();
-    runUntil([&] { return form.Button1->isEnabled(); });
-    return { seconds(clock), static_cast<double>(longestGapNs) / 1e6 };
+    bench::RunEventLoopUntil([&] { return form.Button1->isEnabled(); }, 600000);
+    return { seconds(clock), gaps.LongestMs() };
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 // after 60 s the program ends (status 71). An event loop silent for 30 s ends
 // it with status 70, a crash with the signal.
 // tools/soak.sh builds it and runs it under xvfb-run.
+#include "ProcessFigures.h"
 #include "engine/CarrierTypes.h"
 #include "support/EventLoopWait.h"
 #include "support/FileDialogAnswer.h"
@@ -72,8 +73,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,7 +80,6 @@
 #include <random>
 #include <string>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -113,21 +111,18 @@ long long nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+constexpr double kMb = 1024.0 * 1024.0;
+
 double residentMb()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(bench::ResidentBytes()) / kMb;
 }
 
-// What the C library's allocator holds for the program [MB]: in use, and free
-// but kept (in every arena; mmapped blocks count as in use).
+// What the C library's allocator holds for the program [MB]: in use, and free but kept.
 std::pair<double, double> heapMb()
 {
-    const struct mallinfo2 info = mallinfo2();
-    constexpr double mb = 1024.0 * 1024.0;
-    return { static_cast<double>(info.uordblks + info.hblkhd) / mb, static_cast<double>(info.fordblks) / mb };
+    const bench::HeapFigures heap = bench::Heap();
+    return { static_cast<double>(heap.inUse) / kMb, static_cast<double>(heap.freeKept) / kMb };
 }
 
 // The storage the chart series keep [MB], capacity and all: a cleared series
@@ -147,24 +142,6 @@ double seriesMb(ResultCharts& charts)
     for (int i = 0; i < 4; ++i)
         bytes += static_cast<double>(SeriesStorage::capacity(*charts.Series(i)->data())) * sizeof(QCPGraphData);
     return bytes / (1024.0 * 1024.0);
-}
-
-// CPU time of the calling thread [ms].
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // ------------------------------------------------------------ crash and hang watch
@@ -704,9 +681,9 @@ bool Soak::fillBlanks()
 int Soak::exec()
 {
     m_clock.start();
-    m_cpuStart = processCpuSeconds();
+    m_cpuStart = bench::ProcessCpuSeconds();
     m_lastTick = Clock::now();
-    m_lastTickCpuMs = threadCpuMs();
+    m_lastTickCpuMs = bench::ThreadCpuMs();
     g_lastTickNs = nowNs();
     m_probe.start();
     setUp();
@@ -719,7 +696,7 @@ int Soak::exec()
     std::fflush(stdout);
 
     m_clock.restart();
-    m_cpuStart = processCpuSeconds();
+    m_cpuStart = bench::ProcessCpuSeconds();
     sampleRss();
     m_rss.start();
     m_watch.start();
@@ -861,7 +838,7 @@ void Soak::tick()
     g_lastTickNs = nowNs();
     ++m_ticks;
     const double gap = msBetween(m_lastTick, now);
-    const double cpu = threadCpuMs();
+    const double cpu = bench::ThreadCpuMs();
     const double busy = cpu - m_lastTickCpuMs;
     m_lastTick = now;
     m_lastTickCpuMs = cpu;
@@ -1260,7 +1237,7 @@ void Soak::finish()
 void Soak::report()
 {
     const double seconds = elapsed();
-    const double cpu = processCpuSeconds() - m_cpuStart;
+    const double cpu = bench::ProcessCpuSeconds() - m_cpuStart;
     int actions = 0;
     for (const KindStats& s : m_stats)
         actions += s.count;

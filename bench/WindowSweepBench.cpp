@@ -8,6 +8,7 @@
 //   --page  the page on show during the sweep (default chart: the n chart)
 //   --hog   another process keeps one core busy meanwhile (ended with the bench)
 // Run offscreen (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
+#include "ProcessFigures.h"
 #include "cli/SweepCommand.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
@@ -22,14 +23,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <malloc.h>
 #include <qcustomplot.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace mireval;
+using namespace mireval::bench;
 
 namespace {
 
@@ -45,46 +44,6 @@ private:
     static void report(const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
 };
 
-// Bytes the allocator has handed out and not had back: what the window keeps,
-// whatever the allocator does with memory given back.
-long heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long>(info.uordblks + info.hblkhd);
-}
-
-long residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-// Resident memory the process allocated itself, without the pages of mapped
-// files: drawing new glyphs during a run maps in more of the font files.
-long anonymousResidentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("RssAnon:", 0) == 0)
-            return std::stol(line.substr(8)) * 1024;
-    }
-    return 0;
-}
-
-// CPU time of the whole process, every thread [s].
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 struct Cost {
     double wall = 0, cpu = 0;
 };
@@ -93,32 +52,14 @@ Cost headless()
 {
     std::FILE* devNull = std::fopen("/dev/null", "w");
     const std::atomic<bool> interrupted { false };
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     RunSweepCommand({ "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "10", "--TEnd", "1000", "--TStep",
                         "0.01", "--format", "csv", "--jobs", "1" },
         devNull, devNull, interrupted);
     std::fclose(devNull);
-    return { static_cast<double>(clock.nsecsElapsed()) / 1e9, processCpuSeconds() - cpuBefore };
-}
-
-// Runs the event loop until `done()`, looking every 50 ms: the bench itself
-// adds no more than that to the window's wake-ups.
-template <typename Predicate> void RunUntil(Predicate done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer look;
-    look.setInterval(50);
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    look.start();
-    if (!done())
-        loop.exec();
+    return { static_cast<double>(clock.nsecsElapsed()) / 1e9, ProcessCpuSeconds() - cpuBefore };
 }
 
 // Another process that keeps one core busy for at most a minute.
@@ -154,13 +95,13 @@ int main(int argc, char** argv)
     QTest::qWait(300);
 
     // Idle: the window alone for 5 s.
-    const double idleBefore = processCpuSeconds();
+    const double idleBefore = ProcessCpuSeconds();
     {
         QEventLoop idle;
         QTimer::singleShot(5000, &idle, &QEventLoop::quit);
         idle.exec();
     }
-    const double idleCpu = processCpuSeconds() - idleBefore;
+    const double idleCpu = ProcessCpuSeconds() - idleBefore;
 
     const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
     const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
@@ -175,32 +116,23 @@ int main(int argc, char** argv)
     const pid_t hogPid = hog ? startHog() : 0;
     const Cost terminal = headless();
 
-    // The event loop's responsiveness: a 10 ms timer, and the longest gap between its ticks.
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    EventLoopGaps gaps;
 
-    const long before = residentBytes();
-    const long anonymousBefore = anonymousResidentBytes();
-    const long heapBefore = heapInUse();
-    const double cpuBefore = processCpuSeconds();
+    const long before = ResidentBytes();
+    const long anonymousBefore = AnonymousResidentBytes();
+    const long heapBefore = Heap().inUse;
+    const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    sinceTick.start();
-    probe.start();
+    gaps.Start();
     form.Button1->click();
-    RunUntil([&] { return form.Button1->isEnabled(); }, 600000);
+    RunEventLoopUntil([&] { return form.Button1->isEnabled(); }, 600000);
     const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    const double cpu = processCpuSeconds() - cpuBefore;
-    probe.stop();
-    const long after = residentBytes();
-    const long anonymousAfter = anonymousResidentBytes();
-    const long heapAfter = heapInUse();
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    gaps.Stop();
+    const long after = ResidentBytes();
+    const long anonymousAfter = AnonymousResidentBytes();
+    const long heapAfter = Heap().inUse;
     if (hogPid > 0) {
         kill(hogPid, SIGKILL);
         waitpid(hogPid, nullptr, 0);
@@ -214,7 +146,7 @@ int main(int argc, char** argv)
         finished ? "finished" : "NOT FINISHED", points, form.StringGrid1->RowCount() - 1, wall, cpu);
     std::printf("mireval-sweep:  --jobs 1: wall %.2f s, CPU %.2f s\n", terminal.wall, terminal.cpu);
     std::printf("ratio:          wall %.2fx, CPU %.2fx\n", wall / terminal.wall, cpu / terminal.cpu);
-    std::printf("event loop:     longest gap between 10 ms ticks %.1f ms\n", static_cast<double>(longestGapNs) / 1e6);
+    std::printf("event loop:     longest gap between 10 ms ticks %.1f ms\n", gaps.LongestMs());
     const auto perPoint = [points](long bytes) { return points ? static_cast<double>(bytes) / points : 0.0; };
     std::printf("memory:         %.1f MB more resident, %.0f bytes per point (anonymous %.0f, allocated %.0f)\n",
         static_cast<double>(after - before) / 1e6, perPoint(after - before), perPoint(anonymousAfter - anonymousBefore),
