@@ -51,6 +51,35 @@ SelectorTexts savedNames(const SweepRequest& request)
     return names;
 }
 
+// The sweep runs on the same worker as in the window; this thread plays the
+// window's part and turns Ctrl-C into Stop. The terminal host is bound to no
+// thread, so the worker calls it directly. Returns the ended worker, and
+// whether Ctrl-C stopped it.
+std::pair<std::shared_ptr<Thred>, bool> runSweep(
+    const SweepRequest& request, TerminalSweepHost& host, const std::atomic<bool>& interrupted)
+{
+    const auto worker = MakeThread<Thred>(true, host, std::make_shared<DirectInvoker>());
+    TSweepOptions options;
+    options.path = request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay;
+    options.statistics = request.statistics;
+    options.deriveDetails = host.DetailsWanted(); // only what is shown is computed
+    options.jobs =
+        request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    worker->SetSweepOptions(options);
+    host.SetStopRequest([&worker = *worker] { worker.Terminate(); });
+    if (interrupted.load())
+        worker->Terminate(); // interrupted before the start: one point is computed, none listed
+    worker->Resume();
+    bool stopped = false;
+    while (!worker->WaitUntilFinished(std::chrono::milliseconds(20))) {
+        if (!stopped && interrupted.load()) {
+            StopSweepWorker(worker);
+            stopped = true;
+        }
+    }
+    return { worker, stopped };
+}
+
 } // namespace
 
 int RunSweepCommand(
@@ -84,30 +113,8 @@ int RunSweepCommand(
     const long long points = expectedPoints(request);
     if (points > kProgressThreshold && ::isatty(::fileno(err)))
         progress = std::make_unique<ProgressBar>(err, points);
-
-    // The sweep runs on the same worker as in the window; this thread plays the
-    // window's part and turns Ctrl-C into Stop. The terminal host is bound to
-    // no thread, so the worker calls it directly.
     TerminalSweepHost host(request, out, progress.get());
-    const auto worker = MakeThread<Thred>(true, host, std::make_shared<DirectInvoker>());
-    TSweepOptions options;
-    options.path = request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay;
-    options.statistics = request.statistics;
-    options.deriveDetails = host.DetailsWanted(); // only what is shown is computed
-    options.jobs =
-        request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    worker->SetSweepOptions(options);
-    host.SetStopRequest([&worker = *worker] { worker.Terminate(); });
-    if (interrupted.load())
-        worker->Terminate(); // interrupted before the start: one point is computed, none listed
-    worker->Resume();
-    bool stopped = false;
-    while (!worker->WaitUntilFinished(std::chrono::milliseconds(20))) {
-        if (!stopped && interrupted.load()) {
-            StopSweepWorker(worker);
-            stopped = true;
-        }
-    }
+    const auto [worker, stopped] = runSweep(request, host, interrupted);
 
     // Points the model cannot vouch for are listed all the same; say which, and where.
     for (const std::string& line : host.Validity().Lines())

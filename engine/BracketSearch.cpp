@@ -41,6 +41,26 @@ Extended Between(Extended lower, Extended upper)
     return lower + (upper - lower) * 0.5L;
 }
 
+// ln(negative / positive) at the two known ends, weighted as the
+// Anderson–Björck variant of regula falsi does, so that an end that stays put
+// is pulled in instead of stalling the interpolation.
+struct EndSides {
+    Extended low = 0, high = 0;
+
+    // The side of a new end, too high or too low; with both ends known before
+    // it, the end that stays put is weighted down.
+    void Record(Extended side, bool tooHigh, bool hadBoth)
+    {
+        Extended& moved = tooHigh ? high : low;
+        Extended& kept = tooHigh ? low : high;
+        if (hadBoth) {
+            const Extended m = 1 - side / moved;
+            kept *= m > 0 ? m : 0.5L;
+        }
+        moved = side;
+    }
+};
+
 } // namespace
 
 bool SearchBracket(const TChargeBalance& balance, Extended guess, TKnownOutcomes& known)
@@ -53,10 +73,7 @@ bool SearchBracket(const TChargeBalance& balance, Extended guess, TKnownOutcomes
     const Extended lowest = std::numeric_limits<Extended>::denorm_min();
     const Extended highest = std::nextafter(top, Extended(0));
 
-    // ln(negative / positive) at the two known ends, weighted as the
-    // Anderson–Björck variant of regula falsi does, so that an end that stays
-    // put is pulled in instead of stalling the interpolation.
-    Extended lowSide = 0, highSide = 0;
+    EndSides ends;
     Extended step = 0; // the last move while only one side is known
     Extended widthOneAgo = std::numeric_limits<Extended>::infinity(), widthTwoAgo = widthOneAgo;
 
@@ -69,19 +86,8 @@ bool SearchBracket(const TChargeBalance& balance, Extended guess, TKnownOutcomes
         if (!(charges.Imbalance() > kNeutralityTolerance))
             return true; // balanced here: the walk will find it
         const Extended side = Side(charges);
-        if (charges.TooHigh()) {
-            if (hadBoth) {
-                const Extended m = 1 - side / highSide;
-                lowSide *= m > 0 ? m : 0.5L;
-            }
-            highSide = side;
-        } else {
-            if (hadBoth) {
-                const Extended m = 1 - side / lowSide;
-                highSide *= m > 0 ? m : 0.5L;
-            }
-            lowSide = side;
-        }
+        ends.Record(side, charges.TooHigh(), hadBoth);
+        const Extended lowSide = ends.low, highSide = ends.high;
 
         Extended next;
         if (known.haveLow && known.haveHigh) {

@@ -719,10 +719,10 @@ void ResultCharts::placeLabels(int index)
     for (std::size_t k = 1; k < placed.size(); ++k)
         placed[k].bottom = std::min(placed[k].bottom, placed[k - 1].bottom - placed[k - 1].height);
     double top = rect->top(); // of the free space
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        it->bottom = std::max(it->bottom, top + it->height);
-        top = it->bottom;
-    }
+    std::for_each(placed.rbegin(), placed.rend(), [&top](Placed& p) {
+        p.bottom = std::max(p.bottom, top + p.height);
+        top = p.bottom;
+    });
     for (const Placed& p : placed)
         p.label->text->position->setCoords(p.x, p.bottom);
 }

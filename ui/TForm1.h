@@ -145,6 +145,12 @@ protected:
 private:
     void BuildLayout();
     void BuildMenu();
+    // The parts of the layout (see TForm1Layout.cpp).
+    void buildSelection(QWidget* client);
+    void buildDetailsPanel(QWidget* client);
+    void buildVerdict(QWidget* client);
+    void buildPages(QWidget* client);
+    void buildChartActions();
     // Gives the pages whatever the window has beyond its designed size (see TForm1Layout.cpp).
     void fitPagesToWindow();
     void ConnectHandlers();

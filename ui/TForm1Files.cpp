@@ -18,7 +18,7 @@ namespace {
 
 std::filesystem::path localPath(const QString& name)
 {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return { QFile::encodeName(name).toStdString() };
 }
 
 } // namespace
@@ -26,7 +26,7 @@ std::filesystem::path localPath(const QString& name)
 std::optional<QString> TForm1::AskFileName(QFileDialog* dialog, QString& lastConfirmed)
 {
     // The dialog offers the name confirmed last time, if any.
-    const std::optional<QString> chosen = ChooseFileName(dialog, lastConfirmed);
+    std::optional<QString> chosen = ChooseFileName(dialog, lastConfirmed);
     if (chosen)
         lastConfirmed = *chosen;
     return chosen;

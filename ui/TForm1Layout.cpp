@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <qcustomplot.h>
+#include <span>
 
 namespace mireval {
 
@@ -153,6 +154,98 @@ template <typename Widget> Widget* placed(Widget* widget, const char* name, cons
     return placed(widget, name, place.left(), place.top(), place.width(), place.height());
 }
 
+struct ButtonDesign {
+    QPushButton* TForm1::*member;
+    const char* name;
+    const char* caption;
+    int left, top, width;
+};
+
+const ButtonDesign kRunButtons[] = {
+    { &TForm1::Button1, "Button1", "実行", 176, 16, 65 },
+    { &TForm1::Button2, "Button2", "クリア", 176, 48, 65 },
+    { &TForm1::Button3, "Button3", "中止", 312, 0, 49 },
+    { &TForm1::Button4, "Button4", "一時停止", 368, 0, 49 },
+    { &TForm1::Button5, "Button5", "再開", 432, 0, 41 },
+};
+
+// A label of an input row; width 0 sizes it to its text.
+struct RowLabel {
+    QLabel* TForm1::*member; // none for the labels no handler moves
+    const char* name;
+    const char* text;
+    int left, width;
+};
+
+// An input row: name label, edit, unit label, the labels 8 pixels below the
+// edit's top.
+struct InputRow {
+    QLineEdit* TForm1::*edit;
+    const char* editName;
+    int editLeft, editTop;
+    RowLabel nameLabel, unitLabel;
+};
+
+// The impurity rows of GroupBox1 (which show, and where, follows the doping mode).
+const InputRow kImpurityRows[] = {
+    { &TForm1::Edit1, "Edit1", 120, 24, { &TForm1::Label1, "Label1", "ドナー密度ND", 40, 71 },
+        { &TForm1::Label5, "Label5", "[cm^-3]", 184, 40 } },
+    { &TForm1::Edit2, "Edit2", 120, 56, { &TForm1::Label2, "Label2", "ドナー準位ΔED", 32, 82 },
+        { &TForm1::Label6, "Label6", "[meV]", 184, 31 } },
+    { &TForm1::Edit3, "Edit3", 120, 88, { &TForm1::Label3, "Label3", "アクセプタ密度NA", 24, 92 },
+        { &TForm1::Label7, "Label7", "[cm^-3]", 184, 40 } },
+    { &TForm1::Edit4, "Edit4", 120, 120, { &TForm1::Label4, "Label4", "アクセプタ準位ΔEA", 16, 103 },
+        { &TForm1::Label8, "Label8", "[meV]", 184, 31 } },
+    { &TForm1::Edit15, "Edit15", 120, 152, { nullptr, "Label63", "ドナー密度ND2", 32, 77 },
+        { nullptr, "Label67", "[cm^-3]", 184, 40 } },
+    { &TForm1::Edit16, "Edit16", 120, 184, { nullptr, "Label64", "ドナー準位ΔED2", 32, 88 },
+        { nullptr, "Label68", "[meV]", 184, 31 } },
+    { &TForm1::Edit17, "Edit17", 120, 216, { nullptr, "Label65", "アクセプタ密度NA2", 16, 98 },
+        { nullptr, "Label69", "[cm^-3]", 184, 40 } },
+    { &TForm1::Edit18, "Edit18", 120, 248, { nullptr, "Label66", "アクセプタ準位ΔEA2", 8, 109 },
+        { nullptr, "Label70", "[meV]", 184, 31 } },
+};
+
+// The temperature range, in GroupBox2.
+const InputRow kTemperatureRows[] = {
+    { &TForm1::Edit5, "Edit5", 48, 16, { nullptr, "Label9", "開始値", 8, 0 }, { nullptr, "Label12", "[K]", 112, 0 } },
+    { &TForm1::Edit6, "Edit6", 176, 16, { nullptr, "Label10", "終了値", 136, 0 },
+        { nullptr, "Label13", "[K]", 240, 0 } },
+    { &TForm1::Edit7, "Edit7", 320, 16, { nullptr, "Label11", "増加幅", 280, 0 },
+        { nullptr, "Label14", "[K]", 384, 0 } },
+};
+
+// The host values' edits of the details panel; their labels are kFormulaLabels.
+struct EditDesign {
+    QLineEdit* TForm1::*member;
+    const char* name;
+    int left, top, width;
+};
+
+const EditDesign kDetailsEdits[] = {
+    { &TForm1::Edit9, "Edit9", 72, 72, 57 },
+    { &TForm1::Edit10, "Edit10", 72, 104, 57 },
+    { &TForm1::Edit11, "Edit11", 72, 136, 57 },
+    { &TForm1::Edit12, "Edit12", 72, 184, 49 },
+    { &TForm1::Edit13, "Edit13", 192, 184, 49 },
+    { &TForm1::Edit14, "Edit14", 40, 288, 49 },
+};
+
+// Lays out the rows in `group`, keeping what the window's members name.
+void buildInputRows(TForm1& form, QWidget* group, std::span<const InputRow> rows)
+{
+    for (const InputRow& row : rows) {
+        const int labelTop = row.editTop + 8;
+        for (const RowLabel* design : { &row.nameLabel, &row.unitLabel }) {
+            QLabel* made =
+                label(group, design->name, QString::fromUtf8(design->text), design->left, labelTop, design->width);
+            if (design->member)
+                form.*design->member = made;
+        }
+        form.*row.edit = edit(group, row.editName, row.editLeft, row.editTop);
+    }
+}
+
 } // namespace
 
 void TForm1::BuildLayout()
@@ -167,15 +260,39 @@ void TForm1::BuildLayout()
                    client),
             "RadioGroup1", 8, 8, 145, 73);
     RadioGroup1->SetItemIndex(3);
-
-    Button1 = button(client, "Button1", QStringLiteral("実行"), 176, 16, 65);
-    Button2 = button(client, "Button2", QStringLiteral("クリア"), 176, 48, 65);
-    Button3 = button(client, "Button3", QStringLiteral("中止"), 312, 0, 49);
-    Button4 = button(client, "Button4", QStringLiteral("一時停止"), 368, 0, 49);
-    Button5 = button(client, "Button5", QStringLiteral("再開"), 432, 0, 41);
+    for (const ButtonDesign& design : kRunButtons)
+        this->*design.member =
+            button(client, design.name, QString::fromUtf8(design.caption), design.left, design.top, design.width);
     Button5->setFocusPolicy(Qt::ClickFocus); // left out of the Tab order
 
-    // Sample and dopant selection.
+    buildSelection(client);
+    GroupBox1 = groupBox(client, "GroupBox1", QStringLiteral("ドナー,アクセプタ"), 8, 168, 241, 289);
+    buildInputRows(*this, GroupBox1, kImpurityRows);
+    GroupBox2 = groupBox(client, "GroupBox2", QStringLiteral("温度範囲"), 264, 32, 417, 49);
+    buildInputRows(*this, GroupBox2, kTemperatureRows);
+    buildDetailsPanel(client);
+    buildVerdict(client);
+    buildPages(client);
+    buildChartActions();
+
+    // The validity warning of a finished run, in the strip under the pages and the inputs.
+    ValidityWarning =
+        label(client, "ValidityWarning", QString(), kValidityWarningPlace.left(), kValidityWarningPlace.top(),
+            kValidityWarningPlace.width(), kValidityWarningPlace.height(), VerticalText::Centre);
+    ValidityWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
+    ValidityWarning->hide();
+
+    // Tab order, container by container as laid out.
+    const QList<QWidget*> tabOrder { PageControl1, RadioGroup1, Edit1, Edit2, Edit3, Edit4, Edit15, Edit16, Edit17,
+        Edit18, Button1, Button2, Edit5, Edit6, Edit7, Edit8, Button3, Button4, ComboBox1, ComboBox2, ComboBox3,
+        CheckBox1, CheckBox2, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14 };
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+// The sample and dopant selection, in GroupBox3.
+void TForm1::buildSelection(QWidget* client)
+{
     GroupBox3 = groupBox(client, "GroupBox3", QStringLiteral("試料選択とドナー、アクセプタの選択"), 8, 80, 257, 81);
     ComboBox1 =
         placed(new TComboBox(QStringLiteral("試料"), itemTexts(kSampleNames), GroupBox3), "ComboBox1", 8, 16, 65, 20);
@@ -188,47 +305,11 @@ void TForm1::BuildLayout()
     CheckBox2 = placed(new QCheckBox(QStringLiteral("連動"), GroupBox3), "CheckBox2", 256, 0, 41, 17);
     Label71 = label(GroupBox3, "Label71", QStringLiteral("ドナー１"), 112, 24, 39, 12, VerticalText::Centre);
     Label72 = label(GroupBox3, "Label72", QStringLiteral("アクセプタ１"), 96, 48, 60, 12, VerticalText::Centre);
+}
 
-    // The impurity rows: name label, edit, unit label.
-    GroupBox1 = groupBox(client, "GroupBox1", QStringLiteral("ドナー,アクセプタ"), 8, 168, 241, 289);
-    Label1 = label(GroupBox1, "Label1", QStringLiteral("ドナー密度ND"), 40, 32, 71);
-    Edit1 = edit(GroupBox1, "Edit1", 120, 24);
-    Label5 = label(GroupBox1, "Label5", QStringLiteral("[cm^-3]"), 184, 32, 40);
-    Label2 = label(GroupBox1, "Label2", QStringLiteral("ドナー準位ΔED"), 32, 64, 82);
-    Edit2 = edit(GroupBox1, "Edit2", 120, 56);
-    Label6 = label(GroupBox1, "Label6", QStringLiteral("[meV]"), 184, 64, 31);
-    Label3 = label(GroupBox1, "Label3", QStringLiteral("アクセプタ密度NA"), 24, 96, 92);
-    Edit3 = edit(GroupBox1, "Edit3", 120, 88);
-    Label7 = label(GroupBox1, "Label7", QStringLiteral("[cm^-3]"), 184, 96, 40);
-    Label4 = label(GroupBox1, "Label4", QStringLiteral("アクセプタ準位ΔEA"), 16, 128, 103);
-    Edit4 = edit(GroupBox1, "Edit4", 120, 120);
-    Label8 = label(GroupBox1, "Label8", QStringLiteral("[meV]"), 184, 128, 31);
-    label(GroupBox1, "Label63", QStringLiteral("ドナー密度ND2"), 32, 160, 77);
-    Edit15 = edit(GroupBox1, "Edit15", 120, 152);
-    label(GroupBox1, "Label67", QStringLiteral("[cm^-3]"), 184, 160, 40);
-    label(GroupBox1, "Label64", QStringLiteral("ドナー準位ΔED2"), 32, 192, 88);
-    Edit16 = edit(GroupBox1, "Edit16", 120, 184);
-    label(GroupBox1, "Label68", QStringLiteral("[meV]"), 184, 192, 31);
-    label(GroupBox1, "Label65", QStringLiteral("アクセプタ密度NA2"), 16, 224, 98);
-    Edit17 = edit(GroupBox1, "Edit17", 120, 216);
-    label(GroupBox1, "Label69", QStringLiteral("[cm^-3]"), 184, 224, 40);
-    label(GroupBox1, "Label66", QStringLiteral("アクセプタ準位ΔEA2"), 8, 256, 109);
-    Edit18 = edit(GroupBox1, "Edit18", 120, 248);
-    label(GroupBox1, "Label70", QStringLiteral("[meV]"), 184, 256, 31);
-
-    // Temperature range.
-    GroupBox2 = groupBox(client, "GroupBox2", QStringLiteral("温度範囲"), 264, 32, 417, 49);
-    label(GroupBox2, "Label9", QStringLiteral("開始値"), 8, 24);
-    Edit5 = edit(GroupBox2, "Edit5", 48, 16);
-    label(GroupBox2, "Label12", QStringLiteral("[K]"), 112, 24);
-    label(GroupBox2, "Label10", QStringLiteral("終了値"), 136, 24);
-    Edit6 = edit(GroupBox2, "Edit6", 176, 16);
-    label(GroupBox2, "Label13", QStringLiteral("[K]"), 240, 24);
-    label(GroupBox2, "Label11", QStringLiteral("増加幅"), 280, 24);
-    Edit7 = edit(GroupBox2, "Edit7", 320, 16);
-    label(GroupBox2, "Label14", QStringLiteral("[K]"), 384, 24);
-
-    // The details panel lies over the impurity group and covers it when shown.
+// The details panel lies over the impurity group and covers it when shown.
+void TForm1::buildDetailsPanel(QWidget* client)
+{
     GroupBox4 = groupBox(client, "GroupBox4", QStringLiteral("試料詳細"), 0, 160, 265, 313);
     GroupBox4->setFont(PixelFont(kMincho, 12));
     GroupBox4->setAutoFillBackground(true);
@@ -238,15 +319,14 @@ void TForm1::BuildLayout()
         formula->setFont(PixelFont(kMincho, design.pixels, design.style));
         formula->adjustSize();
     }
-    Edit9 = edit(GroupBox4, "Edit9", 72, 72);
-    Edit10 = edit(GroupBox4, "Edit10", 72, 104);
-    Edit11 = edit(GroupBox4, "Edit11", 72, 136);
-    Edit12 = edit(GroupBox4, "Edit12", 72, 184, 49);
-    Edit13 = edit(GroupBox4, "Edit13", 192, 184, 49);
-    Edit14 = edit(GroupBox4, "Edit14", 40, 288, 49);
+    for (const EditDesign& design : kDetailsEdits)
+        this->*design.member = edit(GroupBox4, design.name, design.left, design.top, design.width);
     GroupBox4->hide();
+}
 
-    // The verdict; the panel starts above the client area and is cut off there.
+// The verdict; the panel starts above the client area and is cut off there.
+void TForm1::buildVerdict(QWidget* client)
+{
     auto* panel = placed(new QFrame(client), "Panel1", 496, -8, 161, 41);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1 = panel;
@@ -256,8 +336,10 @@ void TForm1::BuildLayout()
     black.setColor(QPalette::WindowText, Qt::black);
     verdictLabel->setPalette(black);
     Edit8 = edit(Panel1, "Edit8", 72, 16, 81);
+}
 
-    // Result pages.
+void TForm1::buildPages(QWidget* client)
+{
     PageControl1 = placed(new QTabWidget(client), "PageControl1", kPagesPlace);
     PageControl1->setDocumentMode(false);
     PageControl1->setStyleSheet(
@@ -265,52 +347,40 @@ void TForm1::BuildLayout()
                        " background: #e8e8e8; } QTabBar::tab:selected { background: #c8c8c8; border-style: inset; }"
                        // The added page's tab is padded less, so that all six fit without scroll buttons.
                        " QTabBar::tab:last { padding: 2px 2px; margin-right: 0px; }"));
-    const char* sheetNames[5] = { "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5" };
-    const QString sheetCaptions[5] = { QStringLiteral("電子濃度"), QStringLiteral("正孔濃度"),
-        QStringLiteral("フェルミ準位"), QStringLiteral("バンドギャップ"), QStringLiteral("結果") };
-    std::array<QWidget*, 5> sheets {};
-    for (int i = 0; i < 5; ++i) {
-        sheets[static_cast<std::size_t>(i)] = new QWidget;
-        sheets[static_cast<std::size_t>(i)]->setObjectName(QString::fromLatin1(sheetNames[i]));
-        PageControl1->addTab(sheets[static_cast<std::size_t>(i)], sheetCaptions[i]);
-    }
-    TabSheet1 = sheets[0];
-    TabSheet2 = sheets[1];
-    TabSheet3 = sheets[2];
-    TabSheet4 = sheets[3];
-    TabSheet5 = sheets[4];
-
-    std::array<QCustomPlot*, 4> charts {};
-    std::array<QCPGraph*, 4> series {};
-    const auto designs = ChartDesigns();
-    for (std::size_t i = 0; i < 4; ++i) {
-        const QByteArray chartName = "Chart" + QByteArray::number(static_cast<int>(i + 1));
-        charts[i] = placed(new QCustomPlot(sheets[i]), chartName.constData(), kPagePlace);
-        series[i] = SetUpChart(charts[i], designs[i]);
-        series[i]->setObjectName(QStringLiteral("Series%1").arg(i + 1));
-    }
-    Chart1 = charts[0];
-    Chart2 = charts[1];
-    Chart3 = charts[2];
-    Chart4 = charts[3];
-    Series1 = series[0];
-    Series2 = series[1];
-    Series3 = series[2];
-    Series4 = series[3];
-    StringGrid1 = placed(new TStringGrid(TabSheet5, m_messages), "StringGrid1", kPagePlace);
-
+    QWidget* TForm1::*const sheets[] = { &TForm1::TabSheet1, &TForm1::TabSheet2, &TForm1::TabSheet3, &TForm1::TabSheet4,
+        &TForm1::TabSheet5, &TForm1::TabSheet6 };
     // After the designed pages: the ionised fractions, and beside them the
     // regimes the last run passed through.
-    TabSheet6 = new QWidget;
-    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
-    PageControl1->addTab(TabSheet6, QStringLiteral("イオン化率"));
+    const QString captions[] = { QStringLiteral("電子濃度"), QStringLiteral("正孔濃度"), QStringLiteral("フェルミ準位"),
+        QStringLiteral("バンドギャップ"), QStringLiteral("結果"), QStringLiteral("イオン化率") };
+    for (std::size_t i = 0; i < std::size(sheets); ++i) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        PageControl1->addTab(sheet, captions[i]);
+        this->*sheets[i] = sheet;
+    }
+
+    QCustomPlot* TForm1::*const charts[] = { &TForm1::Chart1, &TForm1::Chart2, &TForm1::Chart3, &TForm1::Chart4 };
+    QCPGraph* TForm1::*const series[] = { &TForm1::Series1, &TForm1::Series2, &TForm1::Series3, &TForm1::Series4 };
+    const auto designs = ChartDesigns();
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+        const QByteArray chartName = "Chart" + QByteArray::number(static_cast<int>(i + 1));
+        this->*charts[i] = placed(new QCustomPlot(this->*sheets[i]), chartName.constData(), kPagePlace);
+        this->*series[i] = SetUpChart(this->*charts[i], designs[i]);
+        (this->*series[i])->setObjectName(QStringLiteral("Series%1").arg(i + 1));
+    }
+    StringGrid1 = placed(new TStringGrid(TabSheet5, m_messages), "StringGrid1", kPagePlace);
     Chart5 = placed(new QCustomPlot(TabSheet6), "Chart5", kIonisationChartPlace);
     SetUpChart(Chart5, IonisationChartDesign());
     Memo1 = placed(new QPlainTextEdit(TabSheet6), "Memo1", kRegimeTextPlace);
     Memo1->setReadOnly(true);
     Memo1->setFont(PixelFont(kGothicFixed, 11));
     m_charts = new ResultCharts({ Chart1, Chart2, Chart3, Chart4, Chart5 }, this);
+    PageControl1->setCurrentWidget(TabSheet5);
+}
 
+void TForm1::buildChartActions()
+{
     // ni on the n and p charts, switched from their context menus.
     ShowNi1 = new QAction(QStringLiteral("ni を表示"), this);
     ShowNi1->setObjectName(QStringLiteral("ShowNi1"));
@@ -330,21 +400,6 @@ void TForm1::BuildLayout()
         chart->setContextMenuPolicy(Qt::ActionsContextMenu);
         chart->addAction(showWhole);
     }
-
-    // The validity warning of a finished run, in the strip under the pages and the inputs.
-    ValidityWarning =
-        label(client, "ValidityWarning", QString(), kValidityWarningPlace.left(), kValidityWarningPlace.top(),
-            kValidityWarningPlace.width(), kValidityWarningPlace.height(), VerticalText::Centre);
-    ValidityWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
-    ValidityWarning->hide();
-    PageControl1->setCurrentWidget(TabSheet5);
-
-    // Tab order, container by container as laid out.
-    const QList<QWidget*> tabOrder { PageControl1, RadioGroup1, Edit1, Edit2, Edit3, Edit4, Edit15, Edit16, Edit17,
-        Edit18, Button1, Button2, Edit5, Edit6, Edit7, Edit8, Button3, Button4, ComboBox1, ComboBox2, ComboBox3,
-        CheckBox1, CheckBox2, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14 };
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 // Everything but the pages keeps its place; the warning line stays under them.
