@@ -17,10 +17,10 @@ void TSweepPresenter::Begin(const TCarrierParams& params)
     m_host.ClearResults(params);
 }
 
-void TSweepPresenter::Receive(const std::vector<TSweepSample>& batch, long generation)
+void TSweepPresenter::Receive(std::vector<TSweepSample> batch, long generation)
 {
-    for (const TSweepSample& sample : batch)
-        m_waiting.push_back({ sample, generation });
+    if (!batch.empty())
+        m_waiting.push_back({ std::move(batch), generation });
 }
 
 TSweepPresenter::Showing TSweepPresenter::Show(const TThread& worker, std::chrono::steady_clock::time_point sliceEnd)
@@ -32,18 +32,20 @@ TSweepPresenter::Showing TSweepPresenter::Show(const TThread& worker, std::chron
             return Showing::Done; // held; the resumption shows the rest
         if (std::chrono::steady_clock::now() >= sliceEnd)
             return Showing::SliceOver;
-        const Waiting waiting = m_waiting.front();
-        m_waiting.pop_front();
-        ShowOne(worker, waiting);
+        // Batches only join at the back while a sample is shown, so the
+        // front one stays where it is.
+        Waiting& front = m_waiting.front();
+        ShowOne(worker, front.samples[front.next], front.generation);
+        if (++front.next == front.samples.size())
+            m_waiting.pop_front();
         --m_inFlight;
     }
     return Showing::Done;
 }
 
-void TSweepPresenter::ShowOne(const TThread& worker, const Waiting& waiting)
+void TSweepPresenter::ShowOne(const TThread& worker, const TSweepSample& sample, long generation)
 {
-    const TSweepSample& sample = waiting.sample;
-    if (waiting.generation != m_generation || worker.Terminated())
+    if (generation != m_generation || worker.Terminated())
         return; // thrown away, or after Stop
     // The host this sample would have been computed with, had the worker
     // waited for it to be shown: the sample chosen now, or with none the

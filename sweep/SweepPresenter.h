@@ -36,7 +36,7 @@ public:
     // (showing) The run's inputs: kept for the verdict, and the results emptied.
     void Begin(const TCarrierParams& params);
     // (showing) A batch the worker sent; its samples wait to be shown.
-    void Receive(const std::vector<TSweepSample>& batch, long generation);
+    void Receive(std::vector<TSweepSample> batch, long generation);
 
     enum class Showing {
         Done,      // nothing waits, or the worker is held: its resumption shows the rest
@@ -57,11 +57,13 @@ public:
     std::optional<TSweepRestart> TakeRestart(long& generation);
 
 private:
+    // A batch as sent: its samples are shown from `next` on.
     struct Waiting {
-        TSweepSample sample;
+        std::vector<TSweepSample> samples;
         long generation; // samples of an older generation were thrown away
+        std::size_t next = 0;
     };
-    void ShowOne(const TThread& worker, const Waiting& waiting);
+    void ShowOne(const TThread& worker, const TSweepSample& sample, long generation);
 
     TSweepHost& m_host;
     std::atomic<int> m_inFlight { 0 };

@@ -246,7 +246,7 @@ void TForm1::ClearResultWidgets()
 
 void TForm1::clearRegimeAnalysis()
 {
-    m_regimeSamples = {}; // the memory too: a fine sweep keeps a great many
+    m_regimeExtras = {}; // the memory too: a fine sweep keeps a great many
     Memo1->clear();
 }
 
@@ -379,7 +379,7 @@ void TForm1::ClearResults(const TCarrierParams& run)
     // for tens of milliseconds on a fine sweep.
     const double points = (run.TEnd - run.TStart) / run.TStep + 2;
     if (run.TStep > 0 && points > 0 && points <= kReservedSamples) {
-        m_regimeSamples.reserve(static_cast<std::size_t>(points));
+        m_regimeExtras.reserve(static_cast<std::size_t>(points));
         StringGrid1->Model().Reserve(static_cast<std::size_t>(points));
     }
 }
@@ -393,14 +393,19 @@ void TForm1::ListPoint(const TSweepSample& sample, double TStep)
 {
     StringGrid1->ListPoint(sample.row, sample.point, TStep, sample.flags);
     m_validity.Add(sample.point.T, sample.flags);
-    m_regimeSamples.push_back(RegimeSampleOf(sample.point, sample.details, m_majority));
+    const TRegimeSample regime = RegimeSampleOf(sample.point, sample.details, m_majority);
+    m_regimeExtras.push_back({ regime.ni, regime.majorityIonised });
 }
 
 void TForm1::ShowVerdict(std::string_view text)
 {
-    const QString verdict = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (Edit8->text() != verdict) // the same verdict point after point: no need to redraw
-        Edit8->setText(verdict);
+    // The same verdict point after point: nothing to convert or redraw.
+    if (text == m_shownVerdict && Edit8->text() == m_shownVerdictText)
+        return;
+    m_shownVerdict = text;
+    m_shownVerdictText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (Edit8->text() != m_shownVerdictText)
+        Edit8->setText(m_shownVerdictText);
 }
 
 void TForm1::RunFinished(SweepEnd end)
@@ -408,13 +413,28 @@ void TForm1::RunFinished(SweepEnd end)
     RunState.Idle();
     ShowRunButtons();
     m_charts->Flush();
-    GiveBackFreedMemory();
     m_charts->RepaintVisible();
     ShowValidityWarning();
-    if (!m_regimeSamples.empty())
-        Memo1->setPlainText(QString::fromStdString(RegimeSummaryText(AnalyseRegimes(m_regimeSamples, m_runParams))));
+    if (!m_regimeExtras.empty())
+        Memo1->setPlainText(QString::fromStdString(RegimeSummaryText(AnalyseRegimes(regimeSamples(), m_runParams))));
+    GiveBackFreedMemory(); // after the analysis, which reads a copy of every point
     if (end == SweepEnd::NonPositiveTemperature)
         m_messages.Notice(QString::fromUtf8(kNonPositiveTemperatureNotice));
+}
+
+// The listed points as the grid keeps them, with what the analysis needs besides.
+std::vector<TRegimeSample> TForm1::regimeSamples() const
+{
+    const std::vector<TSweepPoint> listed = StringGrid1->Model().ListedPoints();
+    std::vector<TRegimeSample> samples;
+    samples.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size() && i < m_regimeExtras.size(); ++i) {
+        TRegimeSample sample = RegimeSampleOf(listed[i], {}, m_majority);
+        sample.ni = m_regimeExtras[i].ni;
+        sample.majorityIonised = m_regimeExtras[i].majorityIonised;
+        samples.push_back(sample);
+    }
+    return samples;
 }
 
 // The sweep broke off on an error: the buttons come back and the error

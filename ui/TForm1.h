@@ -183,10 +183,19 @@ private:
     // The two selections as the worker reads them, kept current on every change.
     std::atomic<int> m_sampleIndex { -1 };
     std::atomic<int> m_dopingMode { 3 };
-    ValiditySummary m_validity;                 // the flags of the points listed since the last clearing
-    TCarrierParams m_runParams;                 // the run's snapshot
-    ImpuritySpecies m_majority = kDonor1;       // the run's majority dopant, for the regime samples
-    std::vector<TRegimeSample> m_regimeSamples; // every point listed since the last clearing
+    ValiditySummary m_validity;           // the flags of the points listed since the last clearing
+    TCarrierParams m_runParams;           // the run's snapshot
+    ImpuritySpecies m_majority = kDonor1; // the run's majority dopant, for the regime samples
+    // What the regime analysis needs of every point listed since the last
+    // clearing beyond what the grid keeps of it (T, n, p).
+    struct RegimeExtras {
+        double ni;
+        double majorityIonised;
+    };
+    std::vector<RegimeExtras> m_regimeExtras;
+    std::vector<TRegimeSample> regimeSamples() const;
+    std::string m_shownVerdict; // the verdict last written into Edit8
+    QString m_shownVerdictText;
     bool m_sizedToFrame = false;
     QSize m_designedSize; // the window's size with every control in its designed place
     QString m_lastSaveName, m_lastOpenName;

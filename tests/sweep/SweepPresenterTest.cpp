@@ -65,7 +65,7 @@ protected:
     void send(std::vector<TSweepSample> batch, long generation = 0)
     {
         presenter.Sending(static_cast<int>(batch.size()));
-        presenter.Receive(batch, generation);
+        presenter.Receive(std::move(batch), generation);
     }
     TSweepPresenter::Showing show() { return presenter.Show(*worker, std::chrono::steady_clock::now() + 10s); }
 
@@ -111,7 +111,7 @@ TEST_F(SweepPresenterTest, TheVerdictUsesTheModeOfTheMomentItIsShown)
         judged.dopingMode = c.mode;
         std::vector<TSweepSample> batch = samplesOf(SiliconDonorParams(300, 300, 1));
         fresh.Sending(1);
-        fresh.Receive(batch, 0);
+        fresh.Receive(std::move(batch), 0);
         fresh.Show(*worker, std::chrono::steady_clock::now() + 10s);
         ASSERT_EQ(judged.verdicts.size(), 1u) << "mode " << c.mode;
         EXPECT_EQ(judged.verdicts[0], c.verdict) << "mode " << c.mode << ", NA " << c.NA;
@@ -212,7 +212,7 @@ TEST_F(SweepPresenterTest, WithoutASampleTheTypedValuesAreKept)
     fresh.Begin(typed);
     std::vector<TSweepSample> batch = samplesOf(typed, -1);
     fresh.Sending(static_cast<int>(batch.size()));
-    fresh.Receive(batch, 0);
+    fresh.Receive(std::move(batch), 0);
     fresh.Show(*worker, std::chrono::steady_clock::now() + 10s);
     EXPECT_EQ(shown.listed.size(), 3u);
     EXPECT_FALSE(fresh.RestartPending());
