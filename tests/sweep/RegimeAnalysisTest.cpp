@@ -297,6 +297,36 @@ TEST(AnalyseRegimes, NoSamplesNothingFound)
     EXPECT_EQ(analysis, expected);
 }
 
+// The freeze-out follows the denser species of the majority type; the
+// analysis keeps that species' ionised share of each point and nothing more.
+TEST(MajoritySpecies, IsTheDenserSpeciesOfTheMajorityType)
+{
+    struct Case {
+        Doping doping;
+        ImpuritySpecies majority;
+    };
+    const Case cases[] = {
+        { { .ND = 1e16 }, kDonor1 },
+        { { .ND = 1e15, .ND2 = 1e16 }, kDonor2 },
+        { { .ND = 1e16, .ND2 = 1e16 }, kDonor1 }, // a tie: the first
+        { { .NA = 1e16 }, kAcceptor1 },
+        { { .ND = 1e15, .NA = 1e14, .NA2 = 1e16 }, kAcceptor2 }, // net p-type
+        { { .ND = 1e16, .NA = 1e15, .NA2 = 1e15 }, kDonor1 },
+    };
+    for (const Case& c : cases) {
+        const TCarrierParams params = Params(kSilicon, c.doping);
+        EXPECT_EQ(MajoritySpecies(params), c.majority) << c.doping.ND << " " << c.doping.ND2;
+        const TPointDetails details = DetailsAt(params, 100);
+        const TRegimeSample sample = RegimeSampleOf(TSweepPoint { 100, 1e20, 1e10, 0.9L, 1.1, 0 }, details, c.majority);
+        EXPECT_EQ(sample.majorityIonised, *details.ionised[c.majority]);
+        EXPECT_EQ(sample.ni, details.ni);
+        EXPECT_EQ(sample.n, 1e14); // per cm^3
+    }
+    // A species that is not there has no share.
+    const TRegimeSample none = RegimeSampleOf({}, DetailsAt(Params(kSilicon, {}), 100), kDonor1);
+    EXPECT_TRUE(std::isnan(none.majorityIonised));
+}
+
 TEST(RegimeSummaryText, ListsOneRegimeALine)
 {
     const TArrheniusFit freezeOut {
