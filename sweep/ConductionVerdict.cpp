@@ -48,6 +48,8 @@ std::optional<std::string_view> ConductionVerdict(
         && (compensatingPair(ND, NA) || compensatingPair(ND2, NA) || compensatingPair(ND, NA2)
             || compensatingPair(ND2, NA2)))
         verdict = kVerdictIntrinsic;
+    if (ND == 0 && NA == 0 && ND2 == 0 && NA2 == 0)
+        verdict = kVerdictIntrinsic;
     return verdict;
 }
 

@@ -15,7 +15,10 @@ inline constexpr std::string_view kVerdictIntrinsic = "真性半導体";
 //    significant digits of the result table (a difference of rounding noise);
 // 3. mode 2: intrinsic when ND = NA;
 // 4. mode 3: intrinsic when a donor density equals an acceptor density and
-//    is not 0 (ND = NA, ND2 = NA, ND = NA2 or ND2 = NA2).
+//    is not 0 (ND = NA, ND2 = NA, ND = NA2 or ND2 = NA2);
+// 5. any mode: intrinsic when all four densities are 0. An undoped crystal
+//    is intrinsic whatever n and p read: below about 180 K (Si) the search
+//    ends at mid-gap on the tolerance, where n/p is Nc/Nv.
 // No text when n = p = 0 and no override applies. n, p in m^-3, the densities
 // as entered [cm^-3]; the density comparisons are exact.
 std::optional<std::string_view> ConductionVerdict(

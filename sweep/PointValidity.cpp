@@ -59,6 +59,22 @@ std::string FlagsText(PointFlags flags)
     return text;
 }
 
+// What fails, and why, as the warning line says it.
+std::string reasonText(const FlagWords& words)
+{
+    return std::string(words.finding) + " (" + words.reason + ")";
+}
+
+std::vector<std::string> FlagReasons(PointFlags flags)
+{
+    std::vector<std::string> reasons;
+    for (const FlagWords& words : kWords) {
+        if (HasFlag(flags, words.flag))
+            reasons.push_back(reasonText(words));
+    }
+    return reasons;
+}
+
 void ValiditySummary::Add(double T, PointFlags flags)
 {
     for (std::size_t kind = 0; kind < kWords.size(); ++kind) {
@@ -89,8 +105,7 @@ std::vector<std::string> ValiditySummary::Lines(char separator) const
         std::string temperatures = TableGeneralText(range.lowest, separator);
         if (range.highest != range.lowest)
             temperatures += "–" + TableGeneralText(range.highest, separator);
-        lines.push_back(
-            std::string("警告: ") + temperatures + " K で" + kWords[kind].finding + " (" + kWords[kind].reason + ")");
+        lines.push_back(std::string("警告: ") + temperatures + " K で" + reasonText(kWords[kind]));
     }
     return lines;
 }

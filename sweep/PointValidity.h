@@ -46,6 +46,10 @@ PointFlags JudgePoint(
 // "degenerate-ec;pinned": the flags as the CSV's flags column writes them.
 std::string FlagsText(PointFlags flags);
 
+// The flags in the words of the warning line, one line a flag: what fails
+// and why ("ボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)").
+std::vector<std::string> FlagReasons(PointFlags flags);
+
 // Collects the temperature range of each kind of flag over a sweep and words
 // it for the user, one line a kind:
 // "警告: 10–45 K でボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)".

@@ -131,10 +131,13 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const
         if (RowFlags(index.row()) != 0)
             return kFlaggedRowTint;
         return {};
-    case Qt::ToolTipRole:
-        if (const PointFlags flags = RowFlags(index.row()))
-            return QString::fromStdString(FlagsText(flags));
-        return {};
+    case Qt::ToolTipRole: {
+        // In the words of the warning line under the pages.
+        QStringList reasons;
+        for (const std::string& reason : FlagReasons(RowFlags(index.row())))
+            reasons << QString::fromStdString(reason);
+        return reasons.isEmpty() ? QVariant() : QVariant(reasons.join(QLatin1Char('\n')));
+    }
     default:
         return {};
     }

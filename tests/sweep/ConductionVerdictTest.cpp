@@ -39,7 +39,11 @@ TEST(ConductionVerdict, FollowsTheRuleTable)
         { "mode 3, donors equal each other only", 2, 1, 3, 7, 1, 7, 2, kVerdictNType },
         { "mode 3, only ND given: the empty pairs are no pairs", 2, 1, 3, 1e16, 0, 0, 0, kVerdictNType },
         { "mode 3, only NA given", 1, 2, 3, 0, 1e16, 0, 0, kVerdictPType },
-        { "mode 3, everything 0: by n and p", 2, 1, 3, 0, 0, 0, 0, kVerdictNType },
+        { "everything 0: undoped, whatever n and p read", 2, 1, 3, 0, 0, 0, 0, kVerdictIntrinsic },
+        { "everything 0, mode 0", 2, 1, 0, 0, 0, 0, 0, kVerdictIntrinsic },
+        { "everything 0, mode 1", 1, 2, 1, 0, 0, 0, 0, kVerdictIntrinsic },
+        { "everything 0, no carriers", 0, 0, 1, 0, 0, 0, 0, kVerdictIntrinsic },
+        { "a trace of one species is doped", 2, 1, 0, 1e-300, 0, 0, 0, kVerdictNType },
         { "mode 3, ND2 = NA2 = 0 beside unequal ND, NA", 2, 1, 3, 1e15, 5e14, 0, 0, kVerdictNType },
         { "mode 1 never pairs densities", 1, 2, 1, 5, 5, 5, 5, kVerdictPType },
         { "mode 0 never pairs densities", 2, 1, 0, 5, 5, 5, 5, kVerdictNType },
@@ -47,11 +51,24 @@ TEST(ConductionVerdict, FollowsTheRuleTable)
         // n and p in m^-3; the table shows them per cm^3 to eight digits.
         { "same eight digits: rounding noise", 6.1780729e15 + 0.2, 6.1780729e15, 0, 0, 0, 0, 0, kVerdictIntrinsic },
         { "ninth digit only", 6.17807291e15, 6.17807294e15, 1, 0, 0, 0, 0, kVerdictIntrinsic },
-        { "eighth digit differs", 6.1780730e15, 6.1780729e15, 0, 0, 0, 0, 0, kVerdictNType },
+        { "eighth digit differs", 6.1780730e15, 6.1780729e15, 0, 1, 0, 0, 0, kVerdictNType },
         { "tiny densities, same digits", 2.7000000e-5, 2.70000004e-5, 0, 0, 0, 0, 0, kVerdictIntrinsic },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConductionVerdict(c.n, c.p, c.mode, c.ND, c.NA, c.ND2, c.NA2), c.verdict) << c.name;
+}
+
+// Undoped silicon below about 180 K: the search ends at mid-gap on the
+// tolerance, so n/p = Nc/Nv, far from 1; the crystal is intrinsic all the same.
+TEST(ConductionVerdict, ColdUndopedSiliconIsIntrinsic)
+{
+    for (const double T : { 10.0, 50.0, 90.0, 130.0 }) {
+        const TBandState band = EvaluateBandModel(T, HostTable[0], 0, 0, 0, 0);
+        const TSweepPoint point = SolveNeutrality(band, 0, 0, 0, 0);
+        ASSERT_GT(point.n, 1.5 * point.p) << T << " K: n and p read alike here";
+        for (int mode = 0; mode <= 3; ++mode)
+            EXPECT_EQ(ConductionVerdict(point.n, point.p, mode, 0, 0, 0, 0), kVerdictIntrinsic) << T << " K";
+    }
 }
 
 // Undoped crystals at 300 K: n and p differ only in their last bits.

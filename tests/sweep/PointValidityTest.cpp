@@ -83,6 +83,14 @@ TEST(FlagsText, NamesEveryFlagInOrder)
     EXPECT_EQ(FlagsText(PointFlag::ToleranceBound | PointFlag::DegenerateAtEv), "degenerate-ev;tolerance");
 }
 
+TEST(FlagReasons, SayWhatFailsAndWhyInTheWarningsWords)
+{
+    EXPECT_TRUE(FlagReasons(0).empty());
+    EXPECT_EQ(FlagReasons(PointFlag::DegenerateAtEv | PointFlag::ToleranceBound),
+        (std::vector<std::string> { "ボルツマン近似が成り立ちません (EF が価電子帯端から 3kT 以内)",
+            "EF が不正確です (n + p が収束判定の許容誤差 0.001 cm^-3 に比べて小さい)" }));
+}
+
 TEST(ValiditySummary, OneLineAKindWithItsTemperatureRange)
 {
     ValiditySummary summary;

@@ -464,6 +464,10 @@ private slots:
         QVERIFY(!grid.data(grid.index(1, 3), Qt::BackgroundRole).isValid());
         QVERIFY(grid.data(grid.index(2, 3), Qt::BackgroundRole).isValid());
         QVERIFY(grid.data(grid.index(3, 0), Qt::BackgroundRole).isValid());
+        // The tinted row says why, in the warning line's words.
+        QCOMPARE(grid.data(grid.index(2, 1), Qt::ToolTipRole).toString(),
+            QStringLiteral("ボルツマン近似が成り立ちません (EF が伝導帯端から 3kT 以内)"));
+        QVERIFY(!grid.data(grid.index(1, 1), Qt::ToolTipRole).isValid());
 
         form->Button2->click(); // Clear
         QVERIFY(form->ValidityWarning->isHidden());
