@@ -469,6 +469,9 @@ std::string UsageText()
                                    電荷中性が解けていない
                                  tolerance  n + p が収束の許容誤差 0.001 cm^-3
                                    に比べて小さく、EF が不正確
+                                 coarse     電荷がイオン化したドナーの刻み
+                                   (ND×5.4e-20 cm^-3) に比べて小さく、
+                                   EF が不正確 (高濃度ドープの低温)
   --statistics boltzmann|fd    自由キャリアの統計 (既定 boltzmann)
                                  boltzmann  ボルツマン近似
                                  fd         フェルミ・ディラック統計 (EF が

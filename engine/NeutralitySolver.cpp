@@ -13,9 +13,13 @@ using namespace constants;
 
 namespace {
 
-TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, TSolverReport* report)
+// The spacing of extended values just below 1, where 1 − 1/(0.5·e^x + 1) cancels.
+constexpr double kDonorShareStep = 0x1p-64;
+
+TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, double donors, TSolverReport* report)
 {
     if (report) {
+        report->donorStep = donors * kDonorShareStep;
         report->steps = end.steps;
         report->evaluations = end.evaluations;
         report->balanced = end.charges.Imbalance() <= kNeutralityTolerance; // false for a NaN imbalance
@@ -24,6 +28,7 @@ TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, TSolverRep
         report->pinnedAtEv = !report->balanced && end.lo == 0;
         report->pinnedAtEc = !report->balanced && end.hi == band.EgUpper;
         report->charge = std::max(end.charges.negative, end.charges.positive);
+        report->imbalance = end.charges.Imbalance();
     }
     // The result is the last midpoint evaluated, with its n and p, not the
     // middle of the final bracket.
@@ -42,7 +47,7 @@ TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, TSolverRep
 TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report,
     CarrierStatistics statistics)
 {
-    return PointAt(band, PlainBisection(TChargeBalance(band, ND, NA, ND2, NA2, statistics)), report);
+    return PointAt(band, PlainBisection(TChargeBalance(band, ND, NA, ND2, NA2, statistics)), ND + ND2, report);
 }
 
 TSweepPoint TNeutralitySolver::Solve(
@@ -71,7 +76,7 @@ TSweepPoint TNeutralitySolver::Solve(
     m_earlierEF = m_previousEF;
     m_previousEF = end->EF;
     m_previousCount = std::min(m_previousCount + 1, 3);
-    return PointAt(band, *end, report);
+    return PointAt(band, *end, ND + ND2, report);
 }
 
 } // namespace mireval

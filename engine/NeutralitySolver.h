@@ -13,6 +13,11 @@ struct TSolverReport {
     bool pinnedAtEv = false; // never balanced, and the bracket's lower end never left Ev
     bool pinnedAtEc = false; // never balanced, and the bracket's upper end never left Ec
     double charge = 0;       // the larger charge sum at the last step [cm^-3]
+    double imbalance = 0;    // |negative − positive charge| at the last step [cm^-3]
+    // The smallest step the ionised donors take [cm^-3]: the model's form
+    // 1 − 1/(0.5·e^x + 1) moves in steps of 2^-64 of the density where few
+    // donors are ionised, so charges not large against this are not resolved.
+    double donorStep = 0;
 };
 
 // The bisection ends once |negative − positive charge| is at most this [cm^-3].

@@ -28,11 +28,14 @@ TPointDetails DerivePointDetails(
     details.EcMinusEF = static_cast<double>((band.Ec - EF) * kJoulesToElectronvolts);
     details.EFMinusEv = static_cast<double>((EF - band.Ev) * kJoulesToElectronvolts);
 
+    // The donors' share as 1/(1 + 2·e^−x): the same value as the solver's
+    // 1 − 1/(0.5·e^x + 1) without its cancellation, so that a share far
+    // below 2^-64 reads as what it is rather than as the cancellation's step.
     const auto fraction = [&](double density, double level, bool donor) -> std::optional<double> {
         if (density == 0)
             return std::nullopt;
         const Extended x = (level - EF) / kT;
-        return static_cast<double>(donor ? IonisedDonorFraction(x) : IonisedAcceptorFraction(x));
+        return static_cast<double>(donor ? 1.0L / (1.0L + 2.0L * std::exp(-x)) : IonisedAcceptorFraction(x));
     };
     details.ionised[kDonor1] = fraction(ND, band.Ed, true);
     details.ionised[kAcceptor1] = fraction(NA, band.Ea, false);

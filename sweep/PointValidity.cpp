@@ -23,6 +23,8 @@ constexpr std::array<FlagWords, kPointFlagKinds> kWords { {
     { PointFlag::Pinned, "pinned", "電荷中性が解けていません", "EF が探索範囲の端に張り付いています" },
     { PointFlag::ToleranceBound, "tolerance", "EF が不正確です",
         "n + p が収束判定の許容誤差 0.001 cm^-3 に比べて小さい" },
+    { PointFlag::CoarseDonors, "coarse", "EF が不正確です",
+        "電荷がイオン化したドナーの刻み ND×5.4e-20 cm^-3 に比べて小さい" },
 } };
 
 } // namespace
@@ -43,6 +45,12 @@ PointFlags JudgePoint(const TSweepPoint& point, const TSolverReport& report, Car
     // in an uncompensated sample these are n and p themselves.
     if (report.balanced && !(report.charge > kToleranceScale * kNeutralityTolerance))
         flags |= static_cast<PointFlags>(PointFlag::ToleranceBound);
+    // Balanced or not, the search cannot place EF closer than the donors'
+    // step allows (ND = 1e20 at 6 K: 3 kT off with no other flag). Where the
+    // tolerance already says EF is off, that is reason enough.
+    const bool explained = flags & (PointFlag::Pinned | PointFlag::ToleranceBound);
+    if (!explained && report.donorStep > kCoarseShare * report.charge)
+        flags |= static_cast<PointFlags>(PointFlag::CoarseDonors);
     return flags;
 }
 

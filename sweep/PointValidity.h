@@ -17,10 +17,11 @@ enum class PointFlag : unsigned {
     DegenerateAtEv = 1u << 1, // EF within 3 kT of the valence-band edge
     Pinned = 1u << 2,         // EF held at an end of the search: neutrality not solved
     ToleranceBound = 1u << 3, // n + p so small that the tolerance decided EF
+    CoarseDonors = 1u << 4,   // charges not large against the step of the ionised donors
 };
 using PointFlags = unsigned; // a set of PointFlag bits; 0 for a valid point
 
-inline constexpr int kPointFlagKinds = 4;
+inline constexpr int kPointFlagKinds = 5;
 
 constexpr PointFlags operator|(PointFlag a, PointFlag b)
 {
@@ -37,6 +38,9 @@ inline constexpr double kNondegenerateMargin = 3;
 // compensated) above this ratio: EF then agrees with the exact solution to the
 // table's eight digits.
 inline constexpr double kToleranceScale = 1e6;
+// The ionised donors resolve EF to about (their step / the charges) × kT;
+// below this share EF is good to the table's eight digits at any temperature.
+inline constexpr double kCoarseShare = 1e-5;
 
 // The flags of one solved point. Under Fermi–Dirac statistics a level near a
 // band edge is what the statistics are for, so no degenerate flag is set.

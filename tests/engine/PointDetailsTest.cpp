@@ -146,3 +146,25 @@ TEST(PointDetails, StepsAreThoseOfTheSolver)
 
 } // namespace
 } // namespace mireval
+
+namespace mireval {
+namespace {
+
+// Far in the freeze-out the solver's form of the donors' share cancels to a
+// multiple of 2^-64; the reported share is the model's own value there.
+TEST(DerivePointDetails, FrozenOutDonorSharesAreNotTheCancellationsStep)
+{
+    for (const double T : { 6.0, 8.0, 20.0, 300.0 }) {
+        const TCarrierParams params = Doped(0, 1e20, 45, 0, 0);
+        const TBandState band = BandOf(params, T);
+        const TSweepPoint point = SolveNeutrality(band, 1e20, 0, 0, 0);
+        const TPointDetails details = DerivePointDetails(band, point, 1e20, 0, 0, 0);
+        const long double kT = static_cast<long double>(constants::kBoltzmann) * T;
+        const long double EF = point.EF * constants::kElementaryCharge;
+        const long double share = 1 / (1 + 2 * std::exp((EF - band.Ed) / kT));
+        EXPECT_LT(RelativeDifference(*details.ionised[kDonor1], static_cast<double>(share)), 1e-15) << T << " K";
+    }
+}
+
+} // namespace
+} // namespace mireval

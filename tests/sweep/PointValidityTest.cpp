@@ -3,7 +3,9 @@
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
+#include "engine/PhysicalConstants.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace mireval {
@@ -42,11 +44,78 @@ TEST(JudgePoint, FlagsWhereTheModelStopsHolding)
         { "undoped at 100 K: one step, EF at mid-gap", 100, 0, 0, 0, 0, static_cast<PointFlags>(ToleranceBound) },
         { "undoped at 300 K: balanced within the tolerance, exact", 300, 0, 0, 0, 0, 0 },
         { "compensated at 5 K: charges large though n is tiny", 5, 1e16, 45, 1e15, 45, 0 },
+        { "ND 1e20 at 6 K: EF 3 kT off, the donors' step too coarse", 6, 1e20, 45, 0, 0,
+            static_cast<PointFlags>(CoarseDonors) },
     };
     for (const Case& c : cases) {
         const Solved solved = SolveSilicon(c.T, c.ND, c.dED, c.NA, c.dEA);
         EXPECT_EQ(JudgePoint(solved.point, solved.report), c.flags)
             << c.name << ": " << FlagsText(JudgePoint(solved.point, solved.report));
+    }
+}
+
+// The same model solved as closely as extended precision allows: Boltzmann
+// carriers, the donors' share as 1/(1 + 2·e^(EF−Ed)/kT) (no cancellation), a
+// bisection on the sign of the net charge until the bracket cannot be halved.
+long double ExactFermiLevel(const TBandState& band, long double ND)
+{
+    const long double kT = static_cast<long double>(constants::kBoltzmann) * band.T;
+    const auto net = [&](long double EF) {
+        const long double n = std::exp(-(band.Ec - EF) / kT) * (static_cast<long double>(band.Nc) * band.Mc);
+        const long double p = std::exp(-(EF - band.Ev) / kT) * band.Nv;
+        const long double donors = ND * 1e6L / (1 + 2 * std::exp((EF - band.Ed) / kT));
+        return n - p - donors;
+    };
+    long double lo = 0, hi = band.EgUpper;
+    for (;;) {
+        const long double middle = (lo + hi) / 2;
+        if (middle == lo || middle == hi)
+            return middle;
+        (net(middle) >= 0 ? hi : lo) = middle;
+    }
+}
+
+// Frozen-out heavy doping: the solver's EF may sit kT and more from the
+// model's, balanced or not; every such point carries a flag, and the points
+// of an ordinary sweep none.
+TEST(JudgePoint, NoPointFarFromTheExactSolutionGoesUnflagged)
+{
+    struct Case {
+        double ND, TStart, TEnd, TStep;
+        bool anyFlag; // whether the sweep has flagged points at all
+    };
+    const Case cases[] = {
+        { 1e17, 5, 12, 0.05, true }, { 1e18, 5, 12, 0.05, true }, { 1e19, 5, 12, 0.05, true },
+        { 1e20, 5, 12, 0.05, true }, { 1e16, 10, 1000, 1, false },
+        { 1e20, 80, 1000, 5, true }, // degenerate at Ec, otherwise resolved
+    };
+    for (const Case& c : cases) {
+        TNeutralitySolver solver;
+        int far = 0, flagged = 0;
+        for (double T = c.TStart; T <= c.TEnd; T = T + c.TStep) {
+            const TBandState band = EvaluateBandModel(T, HostTable[0], 45, 0, 0, 0);
+            TSolverReport report;
+            const TSweepPoint point = solver.Solve(band, c.ND, 0, 0, 0, &report);
+            const PointFlags flags = JudgePoint(point, report);
+            const long double kT = static_cast<long double>(constants::kBoltzmann) * T;
+            const long double off =
+                std::fabs(point.EF * constants::kElementaryCharge - ExactFermiLevel(band, c.ND)) / kT;
+            far += off > 1e-3L;
+            flagged += flags != 0;
+            if (off > 1e-3L) {
+                EXPECT_NE(flags, 0u) << "ND " << c.ND << " at " << T << " K: EF " << static_cast<double>(off)
+                                     << " kT from the exact level, unflagged";
+            }
+            if (!c.anyFlag) {
+                EXPECT_EQ(flags, 0u) << "ND " << c.ND << " at " << T << " K: " << FlagsText(flags);
+            }
+        }
+        if (c.anyFlag) {
+            EXPECT_GT(flagged, 0) << "ND " << c.ND;
+        }
+        if (c.TStart == 5) {
+            EXPECT_GT(far, 20) << "ND " << c.ND << ": the case this test is for has gone";
+        }
     }
 }
 
