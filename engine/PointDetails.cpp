@@ -10,8 +10,33 @@ namespace mireval {
 
 using namespace constants;
 
-TPointDetails DerivePointDetails(
-    const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2, double NA2)
+namespace {
+
+// The intrinsic level under Fermi–Dirac statistics [J above Ev]: where
+// electrons and holes are as many. Their difference rises with the level, so
+// a bisection finds it; it lies within the gap widened by a few kT, searched
+// in a bracket far wider than that.
+Extended fermiDiracIntrinsicLevel(const TBandState& band, Extended Nc, Extended Nv, Extended kT)
+{
+    const auto excess = [&](Extended E) {
+        const Extended n = Nc * FermiDiracHalf(static_cast<double>((E - band.Ec) / kT));
+        const Extended p = Nv * FermiDiracHalf(static_cast<double>((band.Ev - E) / kT));
+        return n - p;
+    };
+    Extended lo = band.Ev - 100 * kT, hi = band.Ec + 100 * kT;
+    for (int step = 0; step < 200; ++step) {
+        const Extended middle = (lo + hi) / 2;
+        if (middle == lo || middle == hi)
+            break;
+        (excess(middle) < 0 ? lo : hi) = middle;
+    }
+    return (lo + hi) / 2;
+}
+
+} // namespace
+
+TPointDetails DerivePointDetails(const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2,
+    double NA2, CarrierStatistics statistics)
 {
     const Extended kT = static_cast<Extended>(kBoltzmann) * band.T; // [J]
     const Extended Nc = static_cast<Extended>(band.Nc) * band.Mc;   // [m^-3]
@@ -23,8 +48,15 @@ TPointDetails DerivePointDetails(
     TPointDetails details;
     details.Nc = static_cast<double>(Nc * kPerM3ToPerCm3);
     details.Nv = static_cast<double>(Nv * kPerM3ToPerCm3);
-    details.ni = static_cast<double>(std::sqrt(Nc * Nv) * std::exp(-band.Eg / (2 * kT)) * kPerM3ToPerCm3);
-    details.Ei = static_cast<double>((band.Eg / 2 + kT / 2 * std::log(Nv / Nc)) * kJoulesToElectronvolts);
+    if (statistics == CarrierStatistics::FermiDirac) {
+        const Extended Ei = fermiDiracIntrinsicLevel(band, Nc, Nv, kT);
+        details.ni =
+            static_cast<double>(Nc * FermiDiracHalf(static_cast<double>((Ei - band.Ec) / kT)) * kPerM3ToPerCm3);
+        details.Ei = static_cast<double>(Ei * kJoulesToElectronvolts);
+    } else {
+        details.ni = static_cast<double>(std::sqrt(Nc * Nv) * std::exp(-band.Eg / (2 * kT)) * kPerM3ToPerCm3);
+        details.Ei = static_cast<double>((band.Eg / 2 + kT / 2 * std::log(Nv / Nc)) * kJoulesToElectronvolts);
+    }
     details.EcMinusEF = static_cast<double>((band.Ec - EF) * kJoulesToElectronvolts);
     details.EFMinusEv = static_cast<double>((EF - band.Ev) * kJoulesToElectronvolts);
 
@@ -45,10 +77,10 @@ TPointDetails DerivePointDetails(
     return details;
 }
 
-TPointDetails DerivePointDetails(const TCarrierParams& params, const TSweepPoint& point)
+TPointDetails DerivePointDetails(const TCarrierParams& params, const TSweepPoint& point, CarrierStatistics statistics)
 {
     const TBandState band = EvaluateBandModel(point.T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
-    return DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2);
+    return DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2, statistics);
 }
 
 } // namespace mireval

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CarrierStatistics.h"
 #include "engine/CarrierTypes.h"
 
 #include <array>
@@ -15,8 +16,8 @@ enum ImpuritySpecies { kDonor1, kAcceptor1, kDonor2, kAcceptor2, kSpeciesCount }
 struct TPointDetails {
     double Nc = 0;        // effective density of states of the conduction band, all valleys
     double Nv = 0;        // effective density of states of the valence band
-    double ni = 0;        // intrinsic density sqrt(Nc·Nv)·exp(−Eg/2kT)
-    double Ei = 0;        // intrinsic level Eg/2 + (kT/2)·ln(Nv/Nc)
+    double ni = 0;        // intrinsic density: n = p = ni at EF = Ei, in the run's statistics
+    double Ei = 0;        // intrinsic level
     double EcMinusEF = 0; // [eV]
     double EFMinusEv = 0; // [eV]
     // ND⁺/ND, NA⁻/NA, ND2⁺/ND2, NA2⁻/NA2; none for a density of 0.
@@ -25,12 +26,15 @@ struct TPointDetails {
 };
 
 // The densities are those the point was solved with [cm^-3]; `band` is the
-// state at point.T.
-TPointDetails DerivePointDetails(
-    const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2, double NA2);
+// state at point.T. Under Boltzmann statistics ni = sqrt(Nc·Nv)·exp(−Eg/2kT)
+// and Ei = Eg/2 + (kT/2)·ln(Nv/Nc); under Fermi–Dirac, Ei solves
+// Nc·F½((Ei − Ec)/kT) = Nv·F½((Ev − Ei)/kT) and ni is either side.
+TPointDetails DerivePointDetails(const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2,
+    double NA2, CarrierStatistics statistics = CarrierStatistics::Boltzmann);
 
 // The same for a point of a sweep of `params`, whose Host holds the host values
 // the point was solved with (the sample's row already applied).
-TPointDetails DerivePointDetails(const TCarrierParams& params, const TSweepPoint& point);
+TPointDetails DerivePointDetails(const TCarrierParams& params, const TSweepPoint& point,
+    CarrierStatistics statistics = CarrierStatistics::Boltzmann);
 
 } // namespace mireval

@@ -22,7 +22,7 @@ TSweepSample TSampleSolver::Solve(double T, const THostParams& host)
     sample.point = m_solver.Solve(sample.band, p.ND, p.NA, p.ND2, p.NA2, &report);
     sample.flags = JudgePoint(sample.point, report, m_statistics);
     if (m_deriveDetails)
-        sample.details = DerivePointDetails(sample.band, sample.point, p.ND, p.NA, p.ND2, p.NA2);
+        sample.details = DerivePointDetails(sample.band, sample.point, p.ND, p.NA, p.ND2, p.NA2, m_statistics);
     return sample;
 }
 

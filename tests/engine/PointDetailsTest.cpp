@@ -168,3 +168,39 @@ TEST(DerivePointDetails, FrozenOutDonorSharesAreNotTheCancellationsStep)
 
 } // namespace
 } // namespace mireval
+
+namespace mireval {
+namespace {
+
+// Under Fermi–Dirac statistics an undoped crystal has n = p = ni and EF = Ei
+// in those statistics too, also hot and nearly degenerate (Ge at 1000 K:
+// ni by the Boltzmann formula reads 4.89e18 against n = p = 4.66e18).
+TEST(DerivePointDetails, FermiDiracIntrinsicDensityIsTheUndopedCrystals)
+{
+    struct Case {
+        int host;
+        double T;
+    };
+    const Case cases[] = { { 0, 300 }, { 0, 1000 }, { 1, 300 }, { 1, 1000 }, { 1, 1400 } };
+    for (const Case& c : cases) {
+        const TCarrierParams undoped = Doped(c.host, 0, 0, 0, 0);
+        const TBandState band = BandOf(undoped, c.T);
+        const TSweepPoint point = SolveNeutrality(band, 0, 0, 0, 0, nullptr, CarrierStatistics::FermiDirac);
+        const TPointDetails details = DerivePointDetails(band, point, 0, 0, 0, 0, CarrierStatistics::FermiDirac);
+        const double n = static_cast<double>(PerCubicCentimetre(point.n));
+        const double p = static_cast<double>(PerCubicCentimetre(point.p));
+        EXPECT_LT(RelativeDifference(details.ni, n), 1e-12) << c.host << " at " << c.T << " K";
+        EXPECT_LT(RelativeDifference(details.ni, p), 1e-12) << c.host << " at " << c.T << " K";
+        EXPECT_NEAR(details.Ei, static_cast<double>(point.EF), 1e-12) << c.host << " at " << c.T << " K";
+        // Boltzmann's ni stays as it was where the two statistics part.
+        const TPointDetails boltzmann = DerivePointDetails(band, point, 0, 0, 0, 0);
+        EXPECT_EQ(boltzmann.ni, DerivePointDetails(undoped, point).ni);
+    }
+    const TBandState hot = BandOf(Doped(1, 0, 0, 0, 0), 1000);
+    const TSweepPoint point = SolveNeutrality(hot, 0, 0, 0, 0, nullptr, CarrierStatistics::FermiDirac);
+    EXPECT_GT(DerivePointDetails(hot, point, 0, 0, 0, 0).ni / static_cast<double>(PerCubicCentimetre(point.n)), 1.04)
+        << "the case this test is for has gone";
+}
+
+} // namespace
+} // namespace mireval
