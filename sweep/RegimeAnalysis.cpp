@@ -85,15 +85,20 @@ std::optional<TArrheniusFit> fitArrhenius(const std::vector<double>& T, const st
     return fit;
 }
 
-// The fit over the samples `inRange` picks, of ln(carriers · T^power).
+// The fit over the samples `inRange` picks, of ln(carriers · T^power);
+// `rangePoints` counts every sample in the range, resolved or not.
 template <typename InRange>
 std::optional<TArrheniusFit> fitOver(
-    const std::vector<const TRegimeSample*>& sorted, bool pType, double power, InRange inRange)
+    const std::vector<const TRegimeSample*>& sorted, bool pType, double power, int& rangePoints, InRange inRange)
 {
     std::vector<double> T, y;
+    rangePoints = 0;
     for (const TRegimeSample* sample : sorted) {
         const double carriers = pType ? sample->p : sample->n;
-        if (!(carriers >= kResolvedCarriers) || !std::isfinite(carriers) || !inRange(*sample, carriers))
+        if (!inRange(*sample, carriers))
+            continue;
+        ++rangePoints;
+        if (!(carriers >= kResolvedCarriers) || !std::isfinite(carriers))
             continue;
         T.push_back(sample->T);
         y.push_back(std::log(carriers) + power * std::log(sample->T));
@@ -140,7 +145,8 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
 
     if (!analysis.doped) {
         analysis.intrinsicThroughout = true;
-        analysis.intrinsicFit = fitOver(sorted, false, -1.5, [](const TRegimeSample&, double) { return true; });
+        analysis.intrinsicFit = fitOver(
+            sorted, false, -1.5, analysis.intrinsicRangePoints, [](const TRegimeSample&, double) { return true; });
         return analysis;
     }
 
@@ -153,9 +159,9 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
         analysis.intrinsicOnsetT = firstCrossing(
             sorted, netDoping, true, [](const TRegimeSample& sample) -> std::optional<double> { return sample.ni; });
 
-    analysis.freezeOutFit = fitOver(sorted, analysis.pType, 0,
+    analysis.freezeOutFit = fitOver(sorted, analysis.pType, 0, analysis.freezeOutRangePoints,
         [netDoping](const TRegimeSample&, double carriers) { return carriers < kFrozenShare * netDoping; });
-    analysis.intrinsicFit = fitOver(sorted, analysis.pType, -1.5,
+    analysis.intrinsicFit = fitOver(sorted, analysis.pType, -1.5, analysis.intrinsicRangePoints,
         [netDoping](const TRegimeSample& sample, double) { return sample.ni > kIntrinsicFactor * netDoping; });
     return analysis;
 }
@@ -172,12 +178,21 @@ std::string kelvin(double T)
     return number(T) + " K";
 }
 
-std::string fitText(const std::optional<TArrheniusFit>& fit)
+// A fit, or why there is none; points of the range left out for too few
+// carriers are counted.
+std::string fitText(const std::optional<TArrheniusFit>& fit, int rangePoints)
 {
+    const std::string resolved = number(kResolvedCarriers) + " cm^-3";
+    if (!fit && rangePoints == 0)
+        return "到達せず";
     if (!fit)
-        return "到達せず (領域内の点が3点未満)";
-    return number(fit->energy) + " eV ± " + number(fit->standardError, kErrorDigits) + " eV (" + kelvin(fit->TLow)
-        + " 〜 " + kelvin(fit->THigh) + ", " + std::to_string(fit->points) + " 点)";
+        return "求まらず (領域内の " + std::to_string(rangePoints) + " 点のうち、キャリアが " + resolved
+            + " 以上の点が3点未満)";
+    std::string text = number(fit->energy) + " eV ± " + number(fit->standardError, kErrorDigits) + " eV ("
+        + kelvin(fit->TLow) + " 〜 " + kelvin(fit->THigh) + ", " + std::to_string(fit->points) + " 点";
+    if (rangePoints > fit->points)
+        text += "; キャリアが " + resolved + " 未満の " + std::to_string(rangePoints - fit->points) + " 点を除く";
+    return text + ")";
 }
 
 } // namespace
@@ -195,7 +210,7 @@ std::string RegimeSummaryText(const TRegimeAnalysis& analysis)
     std::string saturation = analysis.freezeOutT && analysis.intrinsicOnsetT
         ? kelvin(*analysis.freezeOutT) + " 〜 " + kelvin(*analysis.intrinsicOnsetT)
         : "求まらず (凍結温度と真性領域の始まりの両方が必要)";
-    std::string freezeOutFit = fitText(analysis.freezeOutFit);
+    std::string freezeOutFit = fitText(analysis.freezeOutFit, analysis.freezeOutRangePoints);
     if (!analysis.doped)
         freezeOut = saturation = freezeOutFit = undoped;
 
@@ -204,7 +219,8 @@ std::string RegimeSummaryText(const TRegimeAnalysis& analysis)
     text += "真性領域の始まり (ni = |ND+ND2−NA−NA2|): " + onset + '\n';
     text += "飽和領域: " + saturation + '\n';
     text += "活性化エネルギー (凍結領域, ln " + carrier + " 対 1/T): " + freezeOutFit + '\n';
-    text += "活性化エネルギー (真性領域, ln(" + carrier + "·T^-3/2) 対 1/T): " + fitText(analysis.intrinsicFit) + '\n';
+    text += "活性化エネルギー (真性領域, ln(" + carrier
+        + "·T^-3/2) 対 1/T): " + fitText(analysis.intrinsicFit, analysis.intrinsicRangePoints) + '\n';
     return text;
 }
 

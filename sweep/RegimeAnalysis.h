@@ -69,6 +69,10 @@ struct TRegimeAnalysis {
     // ln(n·T^−3/2) against 1/T over the points where ni > 10·|net doping|
     // (every point without a net doping).
     std::optional<TArrheniusFit> intrinsicFit;
+    // The sweep's points inside each fit's range, with too few carriers or not:
+    // a range with points but no fit was reached, yet not resolved.
+    int freezeOutRangePoints = 0;
+    int intrinsicRangePoints = 0;
 
     friend bool operator==(const TRegimeAnalysis&, const TRegimeAnalysis&) = default;
 };

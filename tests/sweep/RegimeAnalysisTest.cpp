@@ -327,6 +327,21 @@ TEST(MajoritySpecies, IsTheDenserSpeciesOfTheMajorityType)
     EXPECT_TRUE(std::isnan(none.majorityIonised));
 }
 
+// Cold undoped silicon is intrinsic all through, but its carriers are too few
+// to fit: the summary says so rather than that the range was not reached.
+TEST(AnalyseRegimes, AnIntrinsicRangeWithoutResolvedPointsIsReachedButNotFitted)
+{
+    const TCarrierParams undoped = Params(kSilicon, {});
+    const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(undoped, 5, 40, 1), undoped);
+    EXPECT_TRUE(analysis.intrinsicThroughout);
+    EXPECT_FALSE(analysis.intrinsicFit);
+    EXPECT_EQ(analysis.intrinsicRangePoints, 36);
+    const std::string text = RegimeSummaryText(analysis);
+    EXPECT_NE(text.find("掃引の全域で真性"), std::string::npos);
+    EXPECT_NE(text.find("求まらず (領域内の 36 点のうち"), std::string::npos) << text;
+    EXPECT_EQ(text.find("到達せず"), std::string::npos) << text;
+}
+
 TEST(RegimeSummaryText, ListsOneRegimeALine)
 {
     const TArrheniusFit freezeOut {
@@ -357,21 +372,21 @@ TEST(RegimeSummaryText, ListsOneRegimeALine)
             "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
             "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
-            "活性化エネルギー (凍結領域, ln p 対 1/T): 到達せず (領域内の点が3点未満)\n"
-            "活性化エネルギー (真性領域, ln(p·T^-3/2) 対 1/T): 到達せず (領域内の点が3点未満)\n" },
+            "活性化エネルギー (凍結領域, ln p 対 1/T): 到達せず\n"
+            "活性化エネルギー (真性領域, ln(p·T^-3/2) 対 1/T): 到達せず\n" },
         { "freeze-out only", { true, false, 61.02, kNone, false, freezeOut, kNoFit },
             "領域解析\n"
             "凍結温度 (多数不純物の50 %がイオン化): 61.02 K\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
             "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
             "活性化エネルギー (凍結領域, ln n 対 1/T): 0.02263 eV ± 0.00012 eV (8 K 〜 46 K, 39 点)\n"
-            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず (領域内の点が3点未満)\n" },
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず\n" },
         { "doped, hot", { true, false, kNone, kNone, true, kNoFit, intrinsic },
             "領域解析\n"
             "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 掃引の全域で真性\n"
             "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
-            "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず (領域内の点が3点未満)\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず\n"
             "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
             "点)\n" },
         { "undoped", { false, false, kNone, kNone, true, kNoFit, intrinsic },
@@ -382,13 +397,22 @@ TEST(RegimeSummaryText, ListsOneRegimeALine)
             "活性化エネルギー (凍結領域, ln n 対 1/T): ドーピングなし\n"
             "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
             "点)\n" },
+        { "ranges reached but not resolved", { true, false, kNone, kNone, false, freezeOut, kNoFit, 44, 2 },
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
+            "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): 0.02263 eV ± 0.00012 eV (8 K 〜 46 K, 39 点; キャリアが 1 "
+            "cm^-3 未満の 5 点を除く)\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 求まらず (領域内の 2 点のうち、キャリアが 1 cm^-3 "
+            "以上の点が3点未満)\n" },
         { "large and small numbers", { true, false, 12345.6, 0.00004567, false, kNoFit, kNoFit },
             "領域解析\n"
             "凍結温度 (多数不純物の50 %がイオン化): 1.235E4 K\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 4.567E-5 K\n"
             "飽和領域: 1.235E4 K 〜 4.567E-5 K\n"
-            "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず (領域内の点が3点未満)\n"
-            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず (領域内の点が3点未満)\n" },
+            "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず\n" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(RegimeSummaryText(c.analysis), c.text) << c.name;
