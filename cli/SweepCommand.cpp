@@ -145,7 +145,8 @@ int RunSweepCommand(
     // user did not ask for, so it comes only here, where the run has ended as
     // asked (at TEnd or at the --max-points bound).
     if (RegimeSummaryWanted(request)) {
-        const std::string summary = RegimeSummaryText(AnalyseRegimes(host.RegimeSamples(), request.params));
+        const std::string summary =
+            RegimeSummaryText(AnalyseRegimes(host.RegimeSamples(), request.params, request.statistics));
         if (request.format != OutputFormat::Summary) {
             std::fputs(summary.c_str(), err);
         } else if (std::fputs(summary.c_str(), out) < 0 || std::fflush(out) != 0) {

@@ -1,5 +1,6 @@
 #include "sweep/RegimeAnalysis.h"
 
+#include "engine/BandModel.h"
 #include "engine/NumberText.h"
 #include "engine/PhysicalConstants.h"
 
@@ -20,22 +21,19 @@ constexpr double kIntrinsicFactor = 10; // ni above this many times the net dopi
 constexpr int kFewestFitPoints = 3;
 constexpr int kSignificantDigits = 4;
 constexpr int kErrorDigits = 2;
+// A crossing temperature is found to this share of itself, far below the
+// four digits it is printed with.
+constexpr double kCrossingResolution = 1e-9;
+constexpr int kMostCrossingSteps = 100;
 
-// Where a quantity reaches `level` between two points, taking it linear in 1/T;
-// always within [T0, T1].
-double crossingTemperature(double T0, double value0, double T1, double value1, double level)
-{
-    const double share = (level - value0) / (value1 - value0);
-    const double T = 1 / (1 / T0 + share * (1 / T1 - 1 / T0));
-    return std::clamp(T, std::min(T0, T1), std::max(T0, T1));
-}
-
-// The first temperature from below at which value(sample) reaches `level`: a
-// point exactly on it, or interpolated between the two points on either side.
-// Samples without a value are passed over.
-template <typename Value>
+// The first temperature from below at which value(T) reaches `level`: a
+// point exactly on it, or, between the two points on either side of it, the
+// temperature where the model solved again (`solved`) gives `level` — found
+// by bisection in T, so that it is right whatever the sweep's step. Samples
+// without a value are passed over.
+template <typename Value, typename Solved>
 std::optional<double> firstCrossing(
-    const std::vector<const TRegimeSample*>& sorted, double level, bool logarithmic, Value value)
+    const std::vector<const TRegimeSample*>& sorted, double level, Value value, Solved solved)
 {
     const TRegimeSample* previous = nullptr;
     std::optional<double> previousValue;
@@ -46,10 +44,16 @@ std::optional<double> firstCrossing(
         if (*current == level)
             return sample->T;
         if (previousValue && (*previousValue < level) != (*current < level)) {
-            if (logarithmic && *previousValue > 0 && *current > 0)
-                return crossingTemperature(
-                    previous->T, std::log(*previousValue), sample->T, std::log(*current), std::log(level));
-            return crossingTemperature(previous->T, *previousValue, sample->T, *current, level);
+            const bool belowAtLow = *previousValue < level;
+            double low = previous->T, high = sample->T;
+            for (int step = 0; step < kMostCrossingSteps && high - low > kCrossingResolution * high; ++step) {
+                const double middle = low + (high - low) / 2;
+                const double at = solved(middle);
+                if (at == level)
+                    return middle;
+                ((at < level) == belowAtLow ? low : high) = middle;
+            }
+            return low + (high - low) / 2;
         }
         previous = sample;
         previousValue = current;
@@ -124,8 +128,18 @@ TRegimeSample RegimeSampleOf(const TSweepPoint& point, const TPointDetails& deta
         ionised ? *ionised : std::numeric_limits<double>::quiet_NaN() };
 }
 
-TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const TCarrierParams& params)
+TRegimeAnalysis AnalyseRegimes(
+    const std::vector<TRegimeSample>& samples, const TCarrierParams& params, CarrierStatistics statistics)
 {
+    // The model solved again at any temperature, as the sweep solved it.
+    const auto detailsAt = [&](double T) {
+        const TBandState band = EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
+        const TSweepPoint point =
+            SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, statistics);
+        return DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2, statistics);
+    };
+    const ImpuritySpecies majority = MajoritySpecies(params);
+
     // Sums first, so that equal totals of donors and acceptors cancel exactly.
     const double net = (params.ND + params.ND2) - (params.NA + params.NA2);
     const double netDoping = std::fabs(net);
@@ -150,14 +164,17 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
         return analysis;
     }
 
-    analysis.freezeOutT = firstCrossing(sorted, kHalfIonised, false,
-        [](const TRegimeSample& sample) -> std::optional<double> { return sample.majorityIonised; });
+    analysis.freezeOutT = firstCrossing(
+        sorted, kHalfIonised,
+        [](const TRegimeSample& sample) -> std::optional<double> { return sample.majorityIonised; },
+        [&](double T) { return detailsAt(T).ionised[majority].value_or(std::nan("")); });
 
     analysis.intrinsicThroughout = std::all_of(
         sorted.begin(), sorted.end(), [netDoping](const TRegimeSample* sample) { return sample->ni > netDoping; });
     if (!analysis.intrinsicThroughout)
         analysis.intrinsicOnsetT = firstCrossing(
-            sorted, netDoping, true, [](const TRegimeSample& sample) -> std::optional<double> { return sample.ni; });
+            sorted, netDoping, [](const TRegimeSample& sample) -> std::optional<double> { return sample.ni; },
+            [&](double T) { return detailsAt(T).ni; });
 
     analysis.freezeOutFit = fitOver(sorted, analysis.pType, 0, analysis.freezeOutRangePoints,
         [netDoping](const TRegimeSample&, double carriers) { return carriers < kFrozenShare * netDoping; });

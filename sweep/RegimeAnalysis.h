@@ -54,10 +54,10 @@ struct TRegimeAnalysis {
     bool pType = false;
     // Freeze-out: the first temperature from below where the majority dopant
     // (the denser species of the majority type; ND, NA on a tie) is 50 %
-    // ionised, linear in 1/T between the two points around it.
+    // ionised, solved for between the two points around it.
     std::optional<double> freezeOutT;
     // Intrinsic onset: the first temperature from below where
-    // ni = |ND + ND2 − NA − NA2|, ln ni linear in 1/T between the points around it.
+    // ni = |ND + ND2 − NA − NA2|, solved for between the points around it.
     std::optional<double> intrinsicOnsetT;
     // Every point of the sweep already has ni above the net doping (always so
     // without a net doping).
@@ -82,8 +82,11 @@ struct TRegimeAnalysis {
 inline constexpr double kResolvedCarriers = static_cast<double>(1000 * kNeutralityTolerance);
 
 // The samples in the order the sweep listed them (rising or falling T);
-// densities as the sweep was run with [cm^-3].
-TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const TCarrierParams& params);
+// densities as the sweep was run with [cm^-3], params.Host the host values
+// the points were solved with: the crossing temperatures come from solving
+// the model again between the two points around them.
+TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const TCarrierParams& params,
+    CarrierStatistics statistics = CarrierStatistics::Boltzmann);
 
 // The analysis as a block of Japanese text lines, each ending in '\n', for the
 // terminal and the window alike. Numbers to four significant digits (errors

@@ -373,8 +373,10 @@ void TForm1::ClearResults(const TCarrierParams& run)
 {
     ClearResultWidgets();
     m_runParams = run;
+    m_lastListedHost = run.Host;
+    m_runStatistics = chosenSweepOptions().statistics;
     m_majority = MajoritySpecies(run);
-    Pins->BeginRun(run, chosenSweepOptions().statistics);
+    Pins->BeginRun(run, m_runStatistics);
     // Room for every point from the start: growing by copies stalls the window
     // for tens of milliseconds on a fine sweep.
     const double points = (run.TEnd - run.TStart) / run.TStep + 2;
@@ -393,6 +395,7 @@ void TForm1::ListPoint(const TSweepSample& sample, double TStep)
 {
     StringGrid1->ListPoint(sample.row, sample.point, TStep, sample.flags);
     m_validity.Add(sample.point.T, sample.flags);
+    m_lastListedHost = sample.host;
     const TRegimeSample regime = RegimeSampleOf(sample.point, sample.details, m_majority);
     m_regimeExtras.push_back({ regime.ni, regime.majorityIonised });
 }
@@ -415,8 +418,13 @@ void TForm1::RunFinished(SweepEnd end)
     m_charts->Flush();
     m_charts->RepaintVisible();
     ShowValidityWarning();
-    if (!m_regimeExtras.empty())
-        Memo1->setPlainText(QString::fromStdString(RegimeSummaryText(AnalyseRegimes(regimeSamples(), m_runParams))));
+    if (!m_regimeExtras.empty()) {
+        // The host values the points were solved with: the sample's row, if one was chosen.
+        TCarrierParams solvedWith = m_runParams;
+        solvedWith.Host = m_lastListedHost;
+        Memo1->setPlainText(
+            QString::fromStdString(RegimeSummaryText(AnalyseRegimes(regimeSamples(), solvedWith, m_runStatistics))));
+    }
     GiveBackFreedMemory(); // after the analysis, which reads a copy of every point
     if (end == SweepEnd::NonPositiveTemperature)
         m_messages.Notice(QString::fromUtf8(kNonPositiveTemperatureNotice));

@@ -183,8 +183,10 @@ private:
     // The two selections as the worker reads them, kept current on every change.
     std::atomic<int> m_sampleIndex { -1 };
     std::atomic<int> m_dopingMode { 3 };
-    ValiditySummary m_validity;           // the flags of the points listed since the last clearing
-    TCarrierParams m_runParams;           // the run's snapshot
+    ValiditySummary m_validity; // the flags of the points listed since the last clearing
+    TCarrierParams m_runParams; // the run's snapshot
+    CarrierStatistics m_runStatistics = CarrierStatistics::Boltzmann;
+    THostParams m_lastListedHost;         // the host values the last listed point was solved with
     ImpuritySpecies m_majority = kDonor1; // the run's majority dopant, for the regime samples
     // What the regime analysis needs of every point listed since the last
     // clearing beyond what the grid keeps of it (T, n, p).

@@ -3,6 +3,7 @@
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
+#include "engine/NumberText.h"
 #include "engine/PhysicalConstants.h"
 
 #include <charconv>
@@ -195,11 +196,11 @@ TEST(AnalyseRegimes, CrossingsHoldWhenSolvedAgain)
 
         ASSERT_TRUE(analysis.freezeOutT) << c.name;
         const TPointDetails atFreezeOut = DetailsAt(params, *analysis.freezeOutT);
-        EXPECT_NEAR(*atFreezeOut.ionised[c.majority], 0.5, 1e-3) << c.name << " at " << *analysis.freezeOutT << " K";
+        EXPECT_NEAR(*atFreezeOut.ionised[c.majority], 0.5, 1e-6) << c.name << " at " << *analysis.freezeOutT << " K";
 
         ASSERT_TRUE(analysis.intrinsicOnsetT) << c.name;
         const double net = std::fabs(params.ND + params.ND2 - params.NA - params.NA2);
-        EXPECT_NEAR(DetailsAt(params, *analysis.intrinsicOnsetT).ni / net, 1, 1e-3)
+        EXPECT_NEAR(DetailsAt(params, *analysis.intrinsicOnsetT).ni / net, 1, 1e-6)
             << c.name << " at " << *analysis.intrinsicOnsetT << " K";
         EXPECT_LT(*analysis.freezeOutT, *analysis.intrinsicOnsetT) << c.name;
 
@@ -215,14 +216,36 @@ TEST(AnalyseRegimes, CrossingsHoldWhenSolvedAgain)
     }
 }
 
-// ln ni is close to a line in 1/T, so even 50 K apart the points place the
-// onset well; ni itself triples between them.
-TEST(AnalyseRegimes, IntrinsicOnsetBetweenCoarsePoints)
+// The crossing temperatures come from the model solved again between the two
+// points around them, so any step gives the same ones: Si:P 1e16 by 100 K
+// read a freeze-out of 14.17 K when it was interpolated; the model's is 85.85 K.
+TEST(AnalyseRegimes, CrossingsAreTheModelsWhateverTheStep)
 {
-    const TCarrierParams params = Params(kSilicon, { .ND = 1e15, .dED = 45 });
-    const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, 100, 1000, 50), params);
-    ASSERT_TRUE(analysis.intrinsicOnsetT);
-    EXPECT_NEAR(DetailsAt(params, *analysis.intrinsicOnsetT).ni / params.ND, 1, 0.02);
+    struct Case {
+        const char* name;
+        int host;
+        Doping doping;
+    };
+    const Case cases[] = {
+        { "Si:P 1e16", kSilicon, { .ND = 1e16, .dED = 45 } },
+        { "Si:P 1e15", kSilicon, { .ND = 1e15, .dED = 45 } },
+        { "Si:B 1e16 with P 1e15", kSilicon, { .ND = 1e15, .dED = 45, .NA = 1e16, .dEA = 45 } },
+        { "Ge:Sb 1e15", kGermanium, { .ND = 1e15, .dED = 9.6 } },
+    };
+    for (const Case& c : cases) {
+        const TCarrierParams params = Params(c.host, c.doping);
+        const TRegimeAnalysis fine = AnalyseRegimes(Sweep(params, 5, 900, 0.5), params);
+        ASSERT_TRUE(fine.freezeOutT && fine.intrinsicOnsetT) << c.name;
+        for (const double step : { 100.0, 37.0, 7.0 }) {
+            const TRegimeAnalysis coarse = AnalyseRegimes(Sweep(params, 5, 900, step), params);
+            ASSERT_TRUE(coarse.freezeOutT && coarse.intrinsicOnsetT) << c.name << " by " << step;
+            EXPECT_NEAR(*coarse.freezeOutT / *fine.freezeOutT, 1, 1e-7) << c.name << " by " << step;
+            EXPECT_NEAR(*coarse.intrinsicOnsetT / *fine.intrinsicOnsetT, 1, 1e-7) << c.name << " by " << step;
+        }
+    }
+    const TCarrierParams phosphorus = Params(kSilicon, { .ND = 1e16, .dED = 45 });
+    const TRegimeAnalysis byHundred = AnalyseRegimes(Sweep(phosphorus, 5, 1000, 100), phosphorus);
+    EXPECT_EQ(GeneralText(*byHundred.freezeOutT, 4, '.'), "85.85");
 }
 
 TEST(AnalyseRegimes, FallingSweepsReadAsRisingOnes)
