@@ -25,12 +25,28 @@ constexpr int kErrorDigits = 2;
 // four digits it is printed with.
 constexpr double kCrossingResolution = 1e-9;
 constexpr int kMostCrossingSteps = 100;
+// The saturation range: the majority carriers within this share of the net doping.
+constexpr double kSaturationBand = 0.1;
 
 // The first temperature from below at which value(T) reaches `level`: a
 // point exactly on it, or, between the two points on either side of it, the
 // temperature where the model solved again (`solved`) gives `level` — found
 // by bisection in T, so that it is right whatever the sweep's step. Samples
 // without a value are passed over.
+// Where solved(T) reaches `level` between `low` and `high`, solved(low) being
+// on the side `belowAtLow` says.
+template <typename Solved> double solvedCrossing(double low, double high, double level, bool belowAtLow, Solved solved)
+{
+    for (int step = 0; step < kMostCrossingSteps && high - low > kCrossingResolution * high; ++step) {
+        const double middle = low + (high - low) / 2;
+        const double at = solved(middle);
+        if (at == level)
+            return middle;
+        ((at < level) == belowAtLow ? low : high) = middle;
+    }
+    return low + (high - low) / 2;
+}
+
 template <typename Value, typename Solved>
 std::optional<double> firstCrossing(
     const std::vector<const TRegimeSample*>& sorted, double level, Value value, Solved solved)
@@ -43,18 +59,8 @@ std::optional<double> firstCrossing(
             continue;
         if (*current == level)
             return sample->T;
-        if (previousValue && (*previousValue < level) != (*current < level)) {
-            const bool belowAtLow = *previousValue < level;
-            double low = previous->T, high = sample->T;
-            for (int step = 0; step < kMostCrossingSteps && high - low > kCrossingResolution * high; ++step) {
-                const double middle = low + (high - low) / 2;
-                const double at = solved(middle);
-                if (at == level)
-                    return middle;
-                ((at < level) == belowAtLow ? low : high) = middle;
-            }
-            return low + (high - low) / 2;
-        }
+        if (previousValue && (*previousValue < level) != (*current < level))
+            return solvedCrossing(previous->T, sample->T, level, *previousValue < level, solved);
         previous = sample;
         previousValue = current;
     }
@@ -110,6 +116,65 @@ std::optional<TArrheniusFit> fitOver(
     return fitArrhenius(T, y);
 }
 
+// The model solved again at any temperature, as the sweep solved it.
+struct SolvedAgain {
+    const TCarrierParams& params;
+    CarrierStatistics statistics;
+
+    TBandState Band(double T) const
+    {
+        return EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
+    }
+    TSweepPoint Point(const TBandState& band) const
+    {
+        return SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, statistics);
+    }
+    TPointDetails Details(double T) const
+    {
+        const TBandState band = Band(T);
+        return DerivePointDetails(band, Point(band), params.ND, params.NA, params.ND2, params.NA2, statistics);
+    }
+};
+
+// Every species of its own, between the sweep's coldest and hottest points.
+void findSpeciesFreezeOuts(
+    const SolvedAgain& model, const std::vector<const TRegimeSample*>& sorted, TRegimeAnalysis& analysis)
+{
+    const TCarrierParams& params = model.params;
+    const double densities[kSpeciesCount] = { params.ND, params.NA, params.ND2, params.NA2 };
+    const double coldest = sorted.front()->T, hottest = sorted.back()->T;
+    for (std::size_t s = 0; s < kSpeciesCount; ++s) {
+        if (densities[s] == 0)
+            continue;
+        const auto share = [&](double T) { return model.Details(T).ionised[s].value_or(std::nan("")); };
+        const double cold = share(coldest), hot = share(hottest);
+        if ((cold < kHalfIonised) != (hot < kHalfIonised) && !std::isnan(cold) && !std::isnan(hot))
+            analysis.speciesFreezeOutT[s] = solvedCrossing(coldest, hottest, kHalfIonised, cold < kHalfIonised, share);
+    }
+}
+
+// Saturation: the majority carriers within ±10 % of the net doping.
+void findSaturation(const SolvedAgain& model, const std::vector<const TRegimeSample*>& sorted, double netDoping,
+    TRegimeAnalysis& analysis)
+{
+    const bool pType = analysis.pType;
+    const auto carriersShare = [&](const TRegimeSample& sample) -> std::optional<double> {
+        return (pType ? sample.p : sample.n) / netDoping;
+    };
+    const auto solvedShare = [&](double T) {
+        const TSweepPoint point = model.Point(model.Band(T));
+        return static_cast<double>(PerCubicCentimetre(pType ? point.p : point.n)) / netDoping;
+    };
+    const auto saturated = [&](const TRegimeSample* sample) {
+        const double share = *carriersShare(*sample);
+        return share >= 1 - kSaturationBand && share <= 1 + kSaturationBand;
+    };
+    analysis.saturationStartT = firstCrossing(sorted, 1 - kSaturationBand, carriersShare, solvedShare);
+    analysis.saturationEndT = firstCrossing(sorted, 1 + kSaturationBand, carriersShare, solvedShare);
+    analysis.saturatedAtStart = saturated(sorted.front());
+    analysis.saturatedAtEnd = saturated(sorted.back());
+}
+
 } // namespace
 
 ImpuritySpecies MajoritySpecies(const TCarrierParams& params)
@@ -131,13 +196,7 @@ TRegimeSample RegimeSampleOf(const TSweepPoint& point, const TPointDetails& deta
 TRegimeAnalysis AnalyseRegimes(
     const std::vector<TRegimeSample>& samples, const TCarrierParams& params, CarrierStatistics statistics)
 {
-    // The model solved again at any temperature, as the sweep solved it.
-    const auto detailsAt = [&](double T) {
-        const TBandState band = EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
-        const TSweepPoint point =
-            SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, statistics);
-        return DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2, statistics);
-    };
+    const SolvedAgain model { params, statistics };
     const ImpuritySpecies majority = MajoritySpecies(params);
 
     // Sums first, so that equal totals of donors and acceptors cancel exactly.
@@ -167,14 +226,17 @@ TRegimeAnalysis AnalyseRegimes(
     analysis.freezeOutT = firstCrossing(
         sorted, kHalfIonised,
         [](const TRegimeSample& sample) -> std::optional<double> { return sample.majorityIonised; },
-        [&](double T) { return detailsAt(T).ionised[majority].value_or(std::nan("")); });
+        [&](double T) { return model.Details(T).ionised[majority].value_or(std::nan("")); });
 
     analysis.intrinsicThroughout = std::all_of(
         sorted.begin(), sorted.end(), [netDoping](const TRegimeSample* sample) { return sample->ni > netDoping; });
     if (!analysis.intrinsicThroughout)
         analysis.intrinsicOnsetT = firstCrossing(
             sorted, netDoping, [](const TRegimeSample& sample) -> std::optional<double> { return sample.ni; },
-            [&](double T) { return detailsAt(T).ni; });
+            [&](double T) { return model.Details(T).ni; });
+
+    findSpeciesFreezeOuts(model, sorted, analysis);
+    findSaturation(model, sorted, netDoping, analysis);
 
     analysis.freezeOutFit = fitOver(sorted, analysis.pType, 0, analysis.freezeOutRangePoints,
         [netDoping](const TRegimeSample&, double carriers) { return carriers < kFrozenShare * netDoping; });
@@ -212,6 +274,19 @@ std::string fitText(const std::optional<TArrheniusFit>& fit, int rangePoints)
     return text + ")";
 }
 
+std::string saturationText(const TRegimeAnalysis& analysis)
+{
+    const auto& start = analysis.saturationStartT;
+    const auto& end = analysis.saturationEndT;
+    if (analysis.saturatedAtStart && analysis.saturatedAtEnd && !start && !end)
+        return "掃引の全域";
+    const std::string from = start ? kelvin(*start) : analysis.saturatedAtStart ? "掃引の始まり" : "";
+    const std::string to = end ? kelvin(*end) : analysis.saturatedAtEnd ? "掃引の終わり" : "";
+    if (from.empty() && to.empty())
+        return "到達せず";
+    return (from.empty() ? "掃引の始まり" : from) + " 〜 " + (to.empty() ? "掃引の終わり" : to);
+}
+
 } // namespace
 
 std::string RegimeSummaryText(const TRegimeAnalysis& analysis)
@@ -224,17 +299,24 @@ std::string RegimeSummaryText(const TRegimeAnalysis& analysis)
     std::string onset = analysis.intrinsicOnsetT ? kelvin(*analysis.intrinsicOnsetT) : notReached;
     if (analysis.intrinsicThroughout)
         onset = "掃引の全域で真性";
-    std::string saturation = analysis.freezeOutT && analysis.intrinsicOnsetT
-        ? kelvin(*analysis.freezeOutT) + " 〜 " + kelvin(*analysis.intrinsicOnsetT)
-        : "求まらず (凍結温度と真性領域の始まりの両方が必要)";
+    std::string saturation = saturationText(analysis);
     std::string freezeOutFit = fitText(analysis.freezeOutFit, analysis.freezeOutRangePoints);
     if (!analysis.doped)
         freezeOut = saturation = freezeOutFit = undoped;
 
     std::string text = "領域解析\n";
     text += "凍結温度 (多数不純物の50 %がイオン化): " + freezeOut + '\n';
+    // Each species of its own, when there is more than one.
+    const char* const names[kSpeciesCount] = { "ND", "NA", "ND2", "NA2" };
+    const auto present = std::count_if(analysis.speciesFreezeOutT.begin(), analysis.speciesFreezeOutT.end(),
+        [](const std::optional<double>& T) { return T.has_value(); });
+    for (std::size_t s = 0; s < kSpeciesCount && analysis.doped && present > 1; ++s) {
+        if (analysis.speciesFreezeOutT[s])
+            text += std::string("凍結温度 ") + names[s] + " (50 %がイオン化): " + kelvin(*analysis.speciesFreezeOutT[s])
+                + '\n';
+    }
     text += "真性領域の始まり (ni = |ND+ND2−NA−NA2|): " + onset + '\n';
-    text += "飽和領域: " + saturation + '\n';
+    text += "飽和領域 (" + carrier + " が正味のドープ密度の ±10 % 以内): " + saturation + '\n';
     text += "活性化エネルギー (凍結領域, ln " + carrier + " 対 1/T): " + freezeOutFit + '\n';
     text += "活性化エネルギー (真性領域, ln(" + carrier
         + "·T^-3/2) 対 1/T): " + fitText(analysis.intrinsicFit, analysis.intrinsicRangePoints) + '\n';

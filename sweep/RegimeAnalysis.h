@@ -4,6 +4,7 @@
 #include "engine/NeutralitySolver.h"
 #include "engine/PointDetails.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <string>
@@ -69,6 +70,14 @@ struct TRegimeAnalysis {
     // ln(n·T^−3/2) against 1/T over the points where ni > 10·|net doping|
     // (every point without a net doping).
     std::optional<TArrheniusFit> intrinsicFit;
+    // Each species' own freeze-out (50 % ionised) between the sweep's coldest
+    // and hottest points, for the species there are; ImpuritySpecies order.
+    std::array<std::optional<double>, kSpeciesCount> speciesFreezeOutT;
+    // Saturation: the majority carriers within ±10 % of the net doping. Where
+    // they first reach 90 % and first pass 110 % of it, solved for; whether
+    // the sweep's first and last points lie inside.
+    std::optional<double> saturationStartT, saturationEndT;
+    bool saturatedAtStart = false, saturatedAtEnd = false;
     // The sweep's points inside each fit's range, with too few carriers or not:
     // a range with points but no fit was reached, yet not resolved.
     int freezeOutRangePoints = 0;

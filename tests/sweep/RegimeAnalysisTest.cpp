@@ -373,72 +373,139 @@ TEST(RegimeSummaryText, ListsOneRegimeALine)
     const TArrheniusFit intrinsic {
         .energy = 0.612149, .standardError = 0.00042, .TLow = 512.5, .THigh = 1000, .points = 244
     };
-    const std::optional<double> kNone;
-    const std::optional<TArrheniusFit> kNoFit;
+    const auto analysis = [](auto fill) {
+        TRegimeAnalysis a;
+        a.doped = true;
+        fill(a);
+        return a;
+    };
     struct Case {
         const char* name;
-        // doped, pType, freezeOutT, intrinsicOnsetT, intrinsicThroughout, freezeOutFit, intrinsicFit
         TRegimeAnalysis analysis;
         const char* text;
     };
     const Case cases[] = {
-        { "every regime", { true, false, 28.3149, 512.36, false, freezeOut, intrinsic },
+        { "every regime", analysis([&](TRegimeAnalysis& a) {
+             a.freezeOutT = 28.3149;
+             a.intrinsicOnsetT = 512.36;
+             a.saturationStartT = 61.2;
+             a.saturationEndT = 480.04;
+             a.freezeOutFit = freezeOut;
+             a.intrinsicFit = intrinsic;
+         }),
             "領域解析\n"
             "凍結温度 (多数不純物の50 %がイオン化): 28.31 K\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 512.4 K\n"
-            "飽和領域: 28.31 K 〜 512.4 K\n"
+            "飽和領域 (n が正味のドープ密度の ±10 % 以内): 61.2 K 〜 480 K\n"
             "活性化エネルギー (凍結領域, ln n 対 1/T): 0.02263 eV ± 0.00012 eV (8 K 〜 46 K, 39 点)\n"
             "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
             "点)\n" },
-        { "p-type, nothing reached", { true, true, kNone, kNone, false, kNoFit, kNoFit },
+        { "p-type, nothing reached", analysis([](TRegimeAnalysis& a) { a.pType = true; }),
             "領域解析\n"
             "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
-            "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
+            "飽和領域 (p が正味のドープ密度の ±10 % 以内): 到達せず\n"
             "活性化エネルギー (凍結領域, ln p 対 1/T): 到達せず\n"
             "活性化エネルギー (真性領域, ln(p·T^-3/2) 対 1/T): 到達せず\n" },
-        { "freeze-out only", { true, false, 61.02, kNone, false, freezeOut, kNoFit },
+        { "two species, saturated to the end", analysis([&](TRegimeAnalysis& a) {
+             a.freezeOutT = 78.6;
+             a.speciesFreezeOutT[kDonor1] = 78.6;
+             a.speciesFreezeOutT[kDonor2] = 240.83;
+             a.saturationStartT = 293.6;
+             a.saturatedAtEnd = true;
+             a.freezeOutFit = freezeOut;
+         }),
             "領域解析\n"
-            "凍結温度 (多数不純物の50 %がイオン化): 61.02 K\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 78.6 K\n"
+            "凍結温度 ND (50 %がイオン化): 78.6 K\n"
+            "凍結温度 ND2 (50 %がイオン化): 240.8 K\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
-            "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
+            "飽和領域 (n が正味のドープ密度の ±10 % 以内): 293.6 K 〜 掃引の終わり\n"
             "活性化エネルギー (凍結領域, ln n 対 1/T): 0.02263 eV ± 0.00012 eV (8 K 〜 46 K, 39 点)\n"
             "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず\n" },
-        { "doped, hot", { true, false, kNone, kNone, true, kNoFit, intrinsic },
+        { "doped, hot, saturated from the start", analysis([&](TRegimeAnalysis& a) {
+             a.intrinsicThroughout = true;
+             a.saturatedAtStart = true;
+             a.saturationEndT = 412;
+             a.intrinsicFit = intrinsic;
+         }),
             "領域解析\n"
             "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 掃引の全域で真性\n"
-            "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
+            "飽和領域 (n が正味のドープ密度の ±10 % 以内): 掃引の始まり 〜 412 K\n"
             "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず\n"
             "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
             "点)\n" },
-        { "undoped", { false, false, kNone, kNone, true, kNoFit, intrinsic },
-            "領域解析\n"
-            "凍結温度 (多数不純物の50 %がイオン化): ドーピングなし\n"
-            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 掃引の全域で真性\n"
-            "飽和領域: ドーピングなし\n"
-            "活性化エネルギー (凍結領域, ln n 対 1/T): ドーピングなし\n"
-            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
-            "点)\n" },
-        { "ranges reached but not resolved", { true, false, kNone, kNone, false, freezeOut, kNoFit, 44, 2 },
+        { "saturated throughout", analysis([](TRegimeAnalysis& a) { a.saturatedAtStart = a.saturatedAtEnd = true; }),
             "領域解析\n"
             "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
-            "飽和領域: 求まらず (凍結温度と真性領域の始まりの両方が必要)\n"
+            "飽和領域 (n が正味のドープ密度の ±10 % 以内): 掃引の全域\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず\n" },
+        { "undoped", analysis([&](TRegimeAnalysis& a) {
+             a.doped = false;
+             a.intrinsicThroughout = true;
+             a.intrinsicFit = intrinsic;
+         }),
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): ドーピングなし\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 掃引の全域で真性\n"
+            "飽和領域 (n が正味のドープ密度の ±10 % 以内): ドーピングなし\n"
+            "活性化エネルギー (凍結領域, ln n 対 1/T): ドーピングなし\n"
+            "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 0.6121 eV ± 0.00042 eV (512.5 K 〜 1000 K, 244 "
+            "点)\n" },
+        { "ranges reached but not resolved", analysis([&](TRegimeAnalysis& a) {
+             a.freezeOutFit = freezeOut;
+             a.freezeOutRangePoints = 44;
+             a.intrinsicRangePoints = 2;
+         }),
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
+            "飽和領域 (n が正味のドープ密度の ±10 % 以内): 到達せず\n"
             "活性化エネルギー (凍結領域, ln n 対 1/T): 0.02263 eV ± 0.00012 eV (8 K 〜 46 K, 39 点; キャリアが 1 "
             "cm^-3 未満の 5 点を除く)\n"
             "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 求まらず (領域内の 2 点のうち、キャリアが 1 cm^-3 "
             "以上の点が3点未満)\n" },
-        { "large and small numbers", { true, false, 12345.6, 0.00004567, false, kNoFit, kNoFit },
+        { "large and small numbers", analysis([](TRegimeAnalysis& a) {
+             a.freezeOutT = 12345.6;
+             a.intrinsicOnsetT = 0.00004567;
+         }),
             "領域解析\n"
             "凍結温度 (多数不純物の50 %がイオン化): 1.235E4 K\n"
             "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 4.567E-5 K\n"
-            "飽和領域: 1.235E4 K 〜 4.567E-5 K\n"
+            "飽和領域 (n が正味のドープ密度の ±10 % 以内): 到達せず\n"
             "活性化エネルギー (凍結領域, ln n 対 1/T): 到達せず\n"
             "活性化エネルギー (真性領域, ln(n·T^-3/2) 対 1/T): 到達せず\n" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(RegimeSummaryText(c.analysis), c.text) << c.name;
+}
+
+// Two donors at different depths freeze out at their own temperatures; the
+// saturation range is where n lies within ±10 % of the net doping, and the
+// model solved again there says so.
+TEST(AnalyseRegimes, EachSpeciesFreezesOutOnItsOwnAndSaturationFollowsItsRule)
+{
+    const TCarrierParams params = Params(kSilicon, { .ND = 5e15, .dED = 45, .ND2 = 5e15, .dED2 = 150 });
+    const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, 5, 1000, 1), params);
+    ASSERT_TRUE(analysis.speciesFreezeOutT[kDonor1] && analysis.speciesFreezeOutT[kDonor2]);
+    EXPECT_FALSE(analysis.speciesFreezeOutT[kAcceptor1]);
+    EXPECT_NEAR(*DetailsAt(params, *analysis.speciesFreezeOutT[kDonor1]).ionised[kDonor1], 0.5, 1e-6);
+    EXPECT_NEAR(*DetailsAt(params, *analysis.speciesFreezeOutT[kDonor2]).ionised[kDonor2], 0.5, 1e-6);
+    EXPECT_NEAR(*analysis.speciesFreezeOutT[kDonor2], 240.8, 0.05);
+    ASSERT_TRUE(analysis.saturationStartT && analysis.saturationEndT);
+    EXPECT_GT(*analysis.saturationStartT, *analysis.speciesFreezeOutT[kDonor2])
+        << "n is a quarter of ND + ND2 at 78.6 K";
+    const auto share = [&](double T) {
+        const TBandState band = EvaluateBandModel(T, params.Host, 45, 0, 150, 0);
+        return SolveNeutrality(band, 5e15, 0, 5e15, 0).n * 1e-6 / 1e16;
+    };
+    EXPECT_NEAR(share(*analysis.saturationStartT), 0.9, 1e-6);
+    EXPECT_NEAR(share(*analysis.saturationEndT), 1.1, 1e-6);
+    const std::string text = RegimeSummaryText(analysis);
+    EXPECT_NE(text.find("凍結温度 ND2 (50 %がイオン化): 240.8 K"), std::string::npos) << text;
 }
 
 } // namespace
