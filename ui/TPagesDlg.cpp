@@ -30,7 +30,10 @@ const QStringList kUsageLines {
     QString(),
     QStringLiteral("統計"),
     QStringLiteral("　オプションの「フェルミ・ディラック統計」を選ぶと、自由キャリ"),
-    QStringLiteral("　アをフェルミ・ディラック統計で計算します（高濃度ドープ向け）。"),
+    QStringLiteral("　アをフェルミ・ディラック統計で計算します。EF がバンド端に近い"),
+    QStringLiteral("　ときの電子・正孔の数が正しくなります。不純物は孤立した準位の"),
+    QStringLiteral("　ままなので、不純物帯ができる高濃度ドープ（モット転移より上）"),
+    QStringLiteral("　の凍結やイオン化率は、この統計でも正しくなりません。"),
     QStringLiteral("　この選択はファイルに保存されません。開いた後も選び直して"),
     QStringLiteral("　ください。"),
 };

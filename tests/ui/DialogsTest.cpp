@@ -42,11 +42,13 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("使い方"));
         QCOMPARE(dialog.size(), QSize(328, 254));
         const QStringList lines = dialog.Memo1->toPlainText().split('\n');
-        QCOMPARE(lines.size(), 23);
+        QCOMPARE(lines.size(), 26);
         QCOMPARE(lines[16], QStringLiteral("　でください。"));
         QCOMPARE(lines[17], QString());
         QCOMPARE(lines[18], QStringLiteral("統計"));
         QVERIFY(lines.mid(19).join(QString()).contains(QStringLiteral("ファイルに保存されません")));
+        // What the statistics mend, and what they do not.
+        QVERIFY(lines.mid(19).join(QString()).contains(QStringLiteral("この統計でも正しくなりません")));
         QCOMPARE(lines[0], QString(6, QChar(0x3000)) + QStringLiteral("使い方"));
         QVERIFY(lines[2].startsWith(QString(2, QChar(0x3000))));
         QVERIFY(lines[6].startsWith(QStringLiteral("４；")));
