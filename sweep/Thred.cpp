@@ -79,7 +79,7 @@ private:
         m_presenter.Sending(size);
         m_worker.Post([self = std::static_pointer_cast<Thred>(m_worker.shared_from_this()), batch = std::move(m_batch),
                           generation = m_generation]() mutable {
-            self->m_presenter->Receive(batch, generation);
+            self->m_presenter->Receive(std::move(batch), generation); // no copy of the samples
             self->Show();
         });
         m_batch = {};
