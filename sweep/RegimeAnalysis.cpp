@@ -28,11 +28,6 @@ constexpr int kMostCrossingSteps = 100;
 // The saturation range: the majority carriers within this share of the net doping.
 constexpr double kSaturationBand = 0.1;
 
-// The first temperature from below at which value(T) reaches `level`: a
-// point exactly on it, or, between the two points on either side of it, the
-// temperature where the model solved again (`solved`) gives `level` — found
-// by bisection in T, so that it is right whatever the sweep's step. Samples
-// without a value are passed over.
 // Where solved(T) reaches `level` between `low` and `high`, solved(low) being
 // on the side `belowAtLow` says.
 template <typename Solved> double solvedCrossing(double low, double high, double level, bool belowAtLow, Solved solved)
@@ -47,6 +42,11 @@ template <typename Solved> double solvedCrossing(double low, double high, double
     return low + (high - low) / 2;
 }
 
+// The first temperature from below at which value(T) reaches `level`: a
+// point exactly on it, or, between the two points on either side of it, the
+// temperature where the model solved again (`solved`) gives `level` — found
+// by bisection in T, so that it is right whatever the sweep's step. Samples
+// without a value are passed over.
 template <typename Value, typename Solved>
 std::optional<double> firstCrossing(
     const std::vector<const TRegimeSample*>& sorted, double level, Value value, Solved solved)
