@@ -2,6 +2,7 @@
 
 #include "cli/TerminalText.h"
 #include "engine/BandModel.h"
+#include "engine/DopantIdentity.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
 #include "engine/TypedNumber.h"
@@ -116,9 +117,14 @@ std::pair<double, double> visitedRange(const TCarrierParams& p, std::optional<in
 
 // What the arguments say before any file is read or number converted: the
 // options that are not numbers, checked; the number options as typed.
+// --donor, --acceptor, --donor2, --acceptor2: which dopant each impurity
+// is, in the order of TCarrierParams::Dopants.
+constexpr std::array<const char*, kSpeciesCount> kDopantOptions { "--donor", "--acceptor", "--donor2", "--acceptor2" };
+
 struct ScannedArguments {
     SweepRequest request;
     std::array<std::optional<std::string>, kInputCount> numberTexts;
+    std::array<std::optional<std::string>, kSpeciesCount> dopantNames;
     std::optional<std::string> inputFile;
     bool help = false;
     bool version = false;
@@ -300,7 +306,8 @@ bool takesValue(const std::string& name)
     return name == "--sample" || name == "--mode" || name == "--format" || name == "--save" || name == "--max-points"
         || name == "--jobs" || name == "--columns" || name == "--statistics" || name == "--host-model"
         || name == "--fit" || name == "--free" || name == "--fit-carrier" || name == "--hall-factor" || name == "--scan"
-        || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end();
+        || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end()
+        || std::find(kDopantOptions.begin(), kDopantOptions.end(), name) != kDopantOptions.end();
 }
 
 // Reads the arguments in order. Stops at --help or --version. Returns what
@@ -352,6 +359,9 @@ std::string scanArguments(const std::vector<std::string>& arguments, ScannedArgu
         if (const auto field = std::find(kFieldOptions.begin(), kFieldOptions.end(), name);
             field != kFieldOptions.end()) {
             scanned.numberTexts[static_cast<std::size_t>(field - kFieldOptions.begin())] = value;
+        } else if (const auto dopant = std::find(kDopantOptions.begin(), kDopantOptions.end(), name);
+                   dopant != kDopantOptions.end()) {
+            scanned.dopantNames[static_cast<std::size_t>(dopant - kDopantOptions.begin())] = value;
         } else if (takesValue(name)) {
             if (std::string problem = applyOption(name, value, scanned.request); !problem.empty())
                 return problem;
@@ -433,6 +443,27 @@ std::string applyHostRule(const std::array<std::optional<std::string>, kInputCou
     return {};
 }
 
+// The dopants named by --donor and the like, from the host's own lists.
+std::string applyDopantNames(const std::array<std::optional<std::string>, kSpeciesCount>& names, SweepRequest& request)
+{
+    const int sample = request.sampleIndex ? *request.sampleIndex : HostRowOf(request.params.Host).value_or(-1);
+    for (std::size_t s = 0; s < kSpeciesCount; ++s) {
+        if (!names[s])
+            continue;
+        const bool donor = IsDonor(static_cast<ImpuritySpecies>(s));
+        const std::optional<int> dopant = DopantNamed(sample, donor, *names[s]);
+        if (!dopant) {
+            std::string list;
+            for (const std::string_view name : donor ? DonorNames(sample) : AcceptorNames(sample))
+                list += (list.empty() ? "" : ", ") + std::string(name);
+            return std::string(kDopantOptions[s]) + ": " + inQuotes(*names[s]) + " はこの試料の"
+                + (donor ? "ドナー" : "アクセプタ") + "ではありません (" + list + ")";
+        }
+        request.params.Dopants[s] = *dopant;
+    }
+    return {};
+}
+
 // A sweep that would not end, would reach 0 K or a closed gap, or that
 // takes a negative impurity, is refused before it starts.
 std::string checkSweep(const SweepRequest& request, const std::array<std::optional<std::string>, kInputCount>& texts)
@@ -500,6 +531,8 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, c
     if (std::string problem = convertNumberOptions(scanned.numberTexts, request, given); !problem.empty())
         return failure(std::move(problem));
     if (std::string problem = applyHostRule(scanned.numberTexts, given, request); !problem.empty())
+        return failure(std::move(problem));
+    if (std::string problem = applyDopantNames(scanned.dopantNames, request); !problem.empty())
         return failure(std::move(problem));
     if (request.fit) {
         if (std::string problem = checkFit(request); !problem.empty())
@@ -644,11 +677,15 @@ std::string UsageText()
                                  mott       不純物の密度がモット転移の密度を
                                    超え、孤立した準位のモデルが成り立たない
                                    (表の試料の値のときに判定。measured では付かない)
+                                 unmeasured  measured の準位の置き方が、その
+                                   温度と密度では測られていない (下の「試料の
+                                   モデル」)
   --statistics boltzmann|fd    自由キャリアの統計 (既定 boltzmann)
                                  boltzmann  ボルツマン近似
                                  fd         フェルミ・ディラック統計 (EF が
-                                   バンド端に近いときの n と p が正しくなる。
-                                   遅い。不純物は孤立準位のままで、モット
+                                   バンド端に近いときやバンドの中にあるときの
+                                   n と p が正しくなる。EF はバンドの中まで
+                                   探す。遅い。不純物は孤立準位のままで、モット
                                    転移より上の高濃度ドープの凍結やイオン化率
                                    は直らない。そういう点には mott が付く)
   --host-model standard|measured
@@ -656,7 +693,12 @@ std::string UsageText()
                                  standard  試料の表の値とこのプログラムの定数
                                  measured  測定に基づく Eg(T)、Nc、Nv と現在の
                                    定数、ドープとともに浅くなる準位。モット
-                                   転移の密度以上の不純物は完全にイオン化
+                                   転移の密度の前後でバンドにつながる
+  --donor --acceptor --donor2 --acceptor2 名前
+                               不純物の種類 (例: --sample Si --donor P)。
+                               measured の準位の法則は種類に付き、フィットで
+                               準位が動いても保たれる。省略すると、準位が
+                               その試料の表の値に等しい種類とする
   --summary                    表や CSV のあとに、温度領域の解析の要約を
                                標準エラーに書く
   --jobs N                     N個のスレッドで計算する (既定: CPU のコア数)

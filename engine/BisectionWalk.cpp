@@ -10,10 +10,15 @@ namespace mireval {
 
 TBisectionEnd PlainBisection(const TChargeBalance& balance)
 {
+    return PlainBisection(balance, 0, balance.band().EgUpper); // Ev to Ec
+}
+
+TBisectionEnd PlainBisection(const TChargeBalance& balance, Extended from, Extended to)
+{
     TBisectionEnd end;
-    end.lo = 0;                      // Ev
-    end.hi = balance.band().EgUpper; // Ec
-    double imbalance = 1e16;         // [cm^-3]; forces the first step
+    end.from = end.lo = from;
+    end.to = end.hi = to;
+    double imbalance = 1e16; // [cm^-3]; forces the first step
 
     // No iteration cap: either the charges balance to 0.001 cm^-3 or the bracket
     // stops halving in extended precision (about 64 steps inside the gap, about
@@ -110,8 +115,8 @@ void SkipKnownHalvings(TBisectionEnd& walk, const TKnownOutcomes& known)
 std::optional<TBisectionEnd> ReplayBisection(const TChargeBalance& balance, TKnownOutcomes known)
 {
     TBisectionEnd walk;
-    walk.lo = 0;
-    walk.hi = balance.band().EgUpper;
+    walk.from = walk.lo = 0;
+    walk.to = walk.hi = balance.band().EgUpper;
     // The known levels as plain bounds: a midpoint at or below `below` is low,
     // at or above `above` high, anything between needs its charges.
     constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();

@@ -10,6 +10,7 @@ namespace mireval {
 // Where a bisection between Ev and Ec ended: the final bracket, the last
 // midpoint and its charges.
 struct TBisectionEnd {
+    Extended from = 0, to = 0; // the bracket it started from [J]
     Extended lo = 0, hi = 0;
     Extended EF = 0;     // the last midpoint evaluated [J]
     TCharges charges;    // at EF
@@ -20,6 +21,9 @@ struct TBisectionEnd {
 // The bisection as the model defines it: every midpoint evaluated, until the
 // charges agree within the tolerance or the bracket cannot be halved.
 TBisectionEnd PlainBisection(const TChargeBalance& balance);
+// The same between two other levels [J]: beyond the band edges, under
+// Fermi–Dirac statistics.
+TBisectionEnd PlainBisection(const TChargeBalance& balance, Extended from, Extended to);
 
 // Levels whose outcome is known, each with an imbalance above the tolerance:
 // every level below `low` is also below the neutral point, every level above

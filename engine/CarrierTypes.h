@@ -21,7 +21,12 @@ struct THostParams {
     friend bool operator==(const THostParams&, const THostParams&) = default;
 };
 
-// The full input of one sweep: seventeen doubles.
+// Which dopant an impurity is: an item index of the host's donor or acceptor
+// list (DonorNames, AcceptorNames), or one of these.
+inline constexpr int kDopantByLevel = -2; // not stated: the host's dopant whose table level the level equals, if any
+inline constexpr int kOwnLevel = -1;      // a level of one's own: no dopant's measured law
+
+// The full input of one sweep: seventeen doubles, and which dopants they are.
 struct TCarrierParams {
     double ND = 0;     // donor 1 density [cm^-3]
     double dED = 0;    // donor 1 ionisation energy [meV]
@@ -35,6 +40,11 @@ struct TCarrierParams {
     double TEnd = 0;   // [K]
     double TStep = 0;  // [K]
     THostParams Host;
+    // The dopant of each impurity (ND, NA, ND2, NA2 order). A measured law of
+    // the doping belongs to the dopant, so it holds while its level is moved
+    // (a fit): state it once, from a selector, an option or the level it
+    // starts from (NameDopantsByLevel).
+    std::array<int, 4> Dopants { kDopantByLevel, kDopantByLevel, kDopantByLevel, kDopantByLevel };
 
     friend bool operator==(const TCarrierParams&, const TCarrierParams&) = default;
 };
@@ -85,6 +95,9 @@ struct TBandState {
     // isolated level. The rest has joined the band and is ionised whatever
     // EF is: a heavily doped species under the measured host model.
     std::array<double, 4> localised { 1, 1, 1, 1 };
+    // The measured host model places a level here by a law measured at other
+    // temperatures or densities than this point's.
+    bool outsideMeasuredRange = false;
 };
 
 // The result at one temperature.

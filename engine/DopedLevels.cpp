@@ -1,65 +1,100 @@
 // Ionisation energies that fall with doping. As dopants come closer, their
 // bound states overlap and screen each other: the level moves towards its
-// band, and from the Mott density on it is part of the band.
+// band, and past the Mott density it is part of the band.
 #include "engine/DopedLevels.h"
 
+#include "engine/DopantIdentity.h"
 #include "engine/HostTables.h"
 #include "engine/MottDensity.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace mireval {
 
 namespace {
 
 // Altermatt, Schenk, Schmithüsen & Heiser, J. Appl. Phys. 100, 113715
-// (2006), parameter set of their Table 3, fitted to ionisation measured in
-// Si:P, Si:As and Si:B from 1e16 to 1e20 cm^-3: the level falls as
+// (2006), parameter set of their Table 3, fitted to ionisation measured at
+// room temperature in Si:P, Si:As and Si:B from 1e16 to 1e20 cm^-3: the
+// level falls as
 //   E(N) = E0 / (1 + (N/Nref)^c),
 // and a share 1 − b of the impurities forms a band tail, ionised, with
 //   b(N) = 1 / (1 + (N/Nb)^d).
-// E0 is the level the dopant selectors give (the law's own E0 lies within
-// 0.5 meV of it); the law belongs to that level only.
+// The law has no cut at the Mott density: it is followed through it. E0 is
+// the level given (the law's own E0 lies within 0.5 meV of the selectors'),
+// so a fitted level scales the law.
 struct AltermattLaw {
     bool donor;
-    double levelMeV;
+    std::string_view dopant;
     double Nref; // [cm^-3]
     double c;
     double Nb; // [cm^-3]
     double d;
 };
 constexpr AltermattLaw kSiliconLaws[] = {
-    { true, 45, 2.2e18, 2.0, 6.0e18, 2.3 },  // P
-    { true, 54, 3.0e18, 1.5, 9.0e18, 1.8 },  // As
-    { false, 45, 1.3e18, 1.4, 4.5e18, 2.4 }, // B
+    { true, "P", 2.2e18, 2.0, 6.0e18, 2.3 },
+    { true, "As", 3.0e18, 1.5, 9.0e18, 1.8 },
+    { false, "B", 1.3e18, 1.4, 4.5e18, 2.4 },
 };
 
-const AltermattLaw* lawFor(int hostRow, ImpuritySpecies species, double levelMeV)
+const AltermattLaw* lawFor(int hostRow, ImpuritySpecies species, int dopant)
 {
-    const bool donor = species == kDonor1 || species == kDonor2;
+    const std::string_view name = DopantName(hostRow, species, dopant);
     for (const AltermattLaw& law : kSiliconLaws) {
-        if (hostRow == 0 && law.donor == donor && law.levelMeV == levelMeV)
+        if (hostRow == 0 && !name.empty() && law.donor == IsDonor(species) && law.dopant == name)
             return &law;
     }
     return nullptr;
 }
 
+// Below its temperatures, the law counts as unmeasured where it moves the
+// level or the share in it by more than this.
+constexpr double kLawNegligible = 0.01;
+
+TDopedLevel byLaw(const AltermattLaw& law, double levelMeV, double density, double T, std::optional<double> mott)
+{
+    const double fall = std::pow(density / law.Nref, law.c);
+    const double tail = std::pow(density / law.Nb, law.d);
+    TDopedLevel level { levelMeV / (1 + fall), 1 / (1 + tail), true };
+    if (T >= kDopingLawLowestT || !mott)
+        return level;
+    // Colder than the law was measured: a band tail of an insulator freezes
+    // out with its level (the crystal has no free carriers at 0 K), while a
+    // metallic crystal keeps it.
+    const double insulator = InsulatorShare(density, *mott);
+    level.localised = insulator + (1 - insulator) * level.localised;
+    level.measured = !(fall > kLawNegligible || tail > kLawNegligible);
+    return level;
+}
+
 } // namespace
 
-TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, double levelMeV, double density)
+double InsulatorShare(double density, double mottDensity)
 {
-    TDopedLevel level { levelMeV, 1 };
+    const double u = (std::log2(density / mottDensity) + 1) / 2; // 0 at N_M/2, 1 at 2·N_M
+    if (!(u > 0))
+        return 1;
+    if (!(u < 1))
+        return 0;
+    return 1 - u * u * (3 - 2 * u);
+}
+
+TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, int dopant, double levelMeV, double density, double T)
+{
+    TDopedLevel level { levelMeV, 1, true };
     if (hostRow < 0 || hostRow >= kHostRowCount || !(density > 0))
         return level;
-    if (const AltermattLaw* law = lawFor(hostRow, species, levelMeV)) {
-        level.levelMeV = levelMeV / (1 + std::pow(density / law->Nref, law->c));
-        level.localised = 1 / (1 + std::pow(density / law->Nb, law->d));
-    }
-    const std::optional<double> mott = MottDensity(HostTable[static_cast<std::size_t>(hostRow)], species, levelMeV);
-    if ((mott && density >= *mott) || !(level.levelMeV > 0)) {
-        level.levelMeV = std::max(level.levelMeV, 0.0);
-        level.localised = 0;
+    if (!(levelMeV > 0))
+        return { 0, 0, true };
+    const int stated = StatedDopant(hostRow, species, dopant, levelMeV);
+    const std::optional<double> mott = MottDensityInRow(hostRow, species, stated, levelMeV);
+    if (const AltermattLaw* law = lawFor(hostRow, species, stated))
+        return byLaw(*law, levelMeV, density, T, mott);
+    if (mott) {
+        level.localised = InsulatorShare(density, *mott);
+        level.measured = level.localised == 1 || level.localised == 0;
     }
     return level;
 }

@@ -8,14 +8,33 @@ namespace mireval {
 struct TDopedLevel {
     double levelMeV = 0;  // ionisation energy at the species' density [meV], 0 or more
     double localised = 1; // the share in the level; the rest is part of the band, ionised (0: all of it)
+    // False where the placement rests on no measurement at this temperature
+    // and density: a law used outside the range it was measured over, or the
+    // join of a level to its band around the Mott density.
+    bool measured = true;
 };
 
+// The lowest temperature at which the doping laws of Si:P, Si:As and Si:B
+// were measured [K]: they were fitted to ionisation at room temperature.
+inline constexpr double kDopingLawLowestT = 300;
+
 // The level of a species of host row `hostRow` at density `density`
-// [cm^-3], given its isolated level `levelMeV` (the level-box value). The
-// energy falls, and a share of the impurities joins the band, where a
-// measurement gives the law for that host and level; a species at or above
-// its Mott density, or whose energy has fallen to 0, has joined the band
-// whole (localised 0).
-TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, double levelMeV, double density);
+// [cm^-3] and temperature T [K], given its level-box value `levelMeV` and
+// its dopant (an item of the host's list, kOwnLevel or kDopantByLevel).
+//
+// Where a measurement gives a law for the dopant (Si:P, Si:As, Si:B), the
+// level falls with density and a share of the impurities joins the band,
+// smoothly through the Mott density, scaled with the level it is given.
+// Below the law's temperatures, an insulating crystal's impurities keep to
+// their level (they freeze out), a metallic one's follow the law. A dopant
+// without a law keeps its level and joins the band around its Mott density
+// N_M, continuously from N_M/2 to 2·N_M. A level that is 0 or less has
+// joined the band whole.
+TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, int dopant, double levelMeV, double density, double T);
+
+// The share of a species still in its level as the crystal goes from an
+// insulator (1, below N_M/2) to a metal (0, above 2·N_M): a smooth step in
+// ln N, its slope continuous, half at N_M.
+double InsulatorShare(double density, double mottDensity);
 
 } // namespace mireval

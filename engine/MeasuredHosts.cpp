@@ -111,11 +111,13 @@ TBandState EvaluateMeasuredBand(int hostRow, double T, const TCarrierParams& dop
     double* placed[kSpeciesCount] = { &band.Ed, &band.Ea, &band.Ed2, &band.Ea2 };
     for (int s = 0; s < kSpeciesCount; ++s) {
         const auto species = static_cast<ImpuritySpecies>(s);
-        const TDopedLevel level = DopedLevel(hostRow, species, levels[s], densities[s]);
+        const TDopedLevel level =
+            DopedLevel(hostRow, species, doping.Dopants[static_cast<std::size_t>(s)], levels[s], densities[s], T);
         const Extended depth = level.levelMeV * 1e-3L * joulesPerElectronvolt;
         const bool donor = species == kDonor1 || species == kDonor2;
         *placed[s] = static_cast<double>(donor ? band.Ec - depth : band.Ev + depth);
         band.localised[static_cast<std::size_t>(s)] = level.localised;
+        band.outsideMeasuredRange = band.outsideMeasuredRange || !level.measured;
     }
     return band;
 }

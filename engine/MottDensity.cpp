@@ -1,10 +1,12 @@
 #include "engine/MottDensity.h"
 
+#include "engine/DopantIdentity.h"
 #include "engine/HostTables.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 namespace mireval {
 
@@ -21,23 +23,24 @@ constexpr double kCoulombEnergyLength = 1.439964e-7;
 // the Ioffe NSM archive gives them).
 constexpr std::array<double, kHostRowCount> kPermittivity { 11.9, 16.2, 12.9, 12.5, 8.9, 9.7 };
 
-// Transitions measured at millikelvin temperatures on bulk crystals, for the
-// dopant whose level the selectors give [meV].
+// Transitions measured at millikelvin temperatures on bulk crystals, by dopant.
 struct MeasuredTransition {
     int hostRow;
     bool donor;
-    double levelMeV;
-    double density; // [cm^-3]
+    std::string_view dopant; // its name in the host's selector list
+    double density;          // [cm^-3]
 };
 constexpr MeasuredTransition kMeasured[] = {
     // Si:P: Rosenbaum et al., Phys. Rev. B 27, 7509 (1983).
-    { 0, true, 45, 3.74e18 },
+    { 0, true, "P", 3.74e18 },
     // Si:As: Shafarman, Koon & Castner, Phys. Rev. B 40, 1216 (1989).
-    { 0, true, 54, 8.55e18 },
+    { 0, true, "As", 8.55e18 },
     // Si:B: Dai, Zhang & Sarachik, Phys. Rev. Lett. 66, 1914 (1991).
-    { 0, false, 45, 4.06e18 },
-    // Ge:Ga (also Tl's level): Itoh et al., Phys. Rev. Lett. 77, 4058 (1996).
-    { 1, false, 11, 1.86e17 },
+    { 0, false, "B", 4.06e18 },
+    // Ge:Ga: Itoh et al., Phys. Rev. Lett. 77, 4058 (1996); Tl, whose level
+    // is Ga's, takes the same density.
+    { 1, false, "Ga", 1.86e17 },
+    { 1, false, "Tl", 1.86e17 },
 };
 
 } // namespace
@@ -49,17 +52,25 @@ double MottCriterionDensity(double permittivity, double levelMeV)
     return std::pow(kMottConstant / bohrRadius, 3);
 }
 
-std::optional<double> MottDensity(const THostParams& host, ImpuritySpecies species, double levelMeV)
+std::optional<double> MottDensityInRow(int hostRow, ImpuritySpecies species, int dopant, double levelMeV)
 {
-    const std::optional<int> row = HostRowOf(host);
-    if (!row || !(levelMeV > 0) || !std::isfinite(levelMeV))
+    if (hostRow < 0 || hostRow >= kHostRowCount || !(levelMeV > 0) || !std::isfinite(levelMeV))
         return std::nullopt;
-    const bool donor = species == kDonor1 || species == kDonor2;
+    const std::string_view name = DopantName(hostRow, species, StatedDopant(hostRow, species, dopant, levelMeV));
     for (const MeasuredTransition& measured : kMeasured) {
-        if (measured.hostRow == *row && measured.donor == donor && measured.levelMeV == levelMeV)
+        if (!name.empty() && measured.hostRow == hostRow && measured.donor == IsDonor(species)
+            && measured.dopant == name)
             return measured.density;
     }
-    return MottCriterionDensity(kPermittivity[static_cast<std::size_t>(*row)], levelMeV);
+    return MottCriterionDensity(kPermittivity[static_cast<std::size_t>(hostRow)], levelMeV);
+}
+
+std::optional<double> MottDensity(const THostParams& host, ImpuritySpecies species, int dopant, double levelMeV)
+{
+    const std::optional<int> row = HostRowOf(host);
+    if (!row)
+        return std::nullopt;
+    return MottDensityInRow(*row, species, dopant, levelMeV);
 }
 
 } // namespace mireval

@@ -14,9 +14,12 @@ namespace mireval {
 //
 // Known for the hosts of the host table (told
 // apart by their values) and levels above 0; nothing otherwise. A dopant whose
-// transition was measured takes the measured density when its level is the
-// one the dopant selectors give it; any other level takes the Mott criterion.
-std::optional<double> MottDensity(const THostParams& host, ImpuritySpecies species, double levelMeV);
+// transition was measured takes the measured density; any other takes the
+// Mott criterion for its level. `dopant` names it (CarrierTypes.h: an item of
+// the host's list, kOwnLevel, or kDopantByLevel to name it by its level).
+std::optional<double> MottDensity(const THostParams& host, ImpuritySpecies species, int dopant, double levelMeV);
+// The same for host row `hostRow` (0 … kHostRowCount − 1).
+std::optional<double> MottDensityInRow(int hostRow, ImpuritySpecies species, int dopant, double levelMeV);
 
 // The same criterion for any host: n_c^(1/3)·a_H = 0.26, where a_H is the
 // Bohr radius of a hydrogen-like centre bound by `levelMeV` in a crystal of

@@ -25,8 +25,8 @@ TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, double don
         report->balanced = end.charges.Imbalance() <= kNeutralityTolerance; // false for a NaN imbalance
         // A bracket end that never moved means every step pushed EF the same way:
         // the neutral point lies at or beyond that band edge.
-        report->pinnedAtEv = !report->balanced && end.lo == 0;
-        report->pinnedAtEc = !report->balanced && end.hi == band.EgUpper;
+        report->pinnedAtEv = !report->balanced && end.lo == end.from;
+        report->pinnedAtEc = !report->balanced && end.hi == end.to;
         report->charge = std::max(end.charges.negative, end.charges.positive);
         report->imbalance = end.charges.Imbalance();
     }
@@ -42,12 +42,51 @@ TSweepPoint PointAt(const TBandState& band, const TBisectionEnd& end, double don
     return point;
 }
 
+// How far beyond a band edge the search may go, in kT: 2^30 kT is beyond any
+// density a crystal can hold, and the doubling still ends after 31 steps.
+constexpr int kMostWidenings = 31;
+
+// Under Fermi–Dirac statistics the Fermi level of a heavily doped crystal
+// lies inside a band. A bisection between the edges that ended at one, never
+// balanced, goes on beyond it: the bracket is widened by doubling steps of kT
+// until the charges change side, then bisected again. Both free-carrier
+// terms and every impurity term stay monotone in EF there.
+TBisectionEnd BeyondTheEdges(const TChargeBalance& balance, const TBisectionEnd& inGap)
+{
+    const bool balanced = !(inGap.charges.Imbalance() > kNeutralityTolerance);
+    const bool atEc = !balanced && inGap.hi == inGap.to && !inGap.charges.TooHigh();
+    const bool atEv = !balanced && inGap.lo == inGap.from && inGap.charges.TooHigh();
+    if (!atEc && !atEv)
+        return inGap;
+    const Extended edge = atEc ? inGap.to : inGap.from;
+    Extended width = balance.kT();
+    for (int widening = 0; widening < kMostWidenings; ++widening, width *= 2) {
+        const Extended level = atEc ? edge + width : edge - width;
+        const TCharges charges = balance.At(level);
+        if (std::isnan(charges.negative) || std::isnan(charges.positive))
+            break;
+        if (charges.TooHigh() != atEc)
+            continue; // still on the same side
+        TBisectionEnd end = atEc ? PlainBisection(balance, inGap.lo, level) : PlainBisection(balance, level, inGap.hi);
+        end.steps += inGap.steps + widening + 1;
+        end.evaluations = end.steps;
+        return end;
+    }
+    return inGap;
+}
+
+TBisectionEnd Bisected(const TChargeBalance& balance, CarrierStatistics statistics)
+{
+    const TBisectionEnd inGap = PlainBisection(balance);
+    return statistics == CarrierStatistics::FermiDirac ? BeyondTheEdges(balance, inGap) : inGap;
+}
+
 } // namespace
 
 TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report,
     CarrierStatistics statistics)
 {
-    return PointAt(band, PlainBisection(TChargeBalance(band, ND, NA, ND2, NA2, statistics)), ND + ND2, report);
+    return PointAt(band, Bisected(TChargeBalance(band, ND, NA, ND2, NA2, statistics), statistics), ND + ND2, report);
 }
 
 TSweepPoint TNeutralitySolver::Solve(
@@ -70,7 +109,7 @@ TSweepPoint TNeutralitySolver::Solve(
             end = ReplayBisection(balance, known);
     }
     if (!end)
-        end = PlainBisection(balance);
+        end = Bisected(balance, m_statistics);
 
     m_earliestEF = m_earlierEF;
     m_earlierEF = m_previousEF;

@@ -1,6 +1,7 @@
 #include "measured/CarrierFit.h"
 
 #include "engine/BandModel.h"
+#include "engine/DopantIdentity.h"
 #include "engine/NeutralitySolver.h"
 #include "engine/PhysicalConstants.h"
 
@@ -27,10 +28,13 @@ struct FitState {
     int evaluations = 0;
     bool cancelled = false;
 
-    // The inputs for the free parameters' values as GSL holds them.
+    // The inputs for the free parameters' values as GSL holds them. The
+    // dopants are those of the start levels, so that a level the fit moves
+    // keeps its dopant's law.
     TCarrierParams ParamsAt(const gsl_vector* x) const
     {
         TCarrierParams params = request.start;
+        NameDopantsByLevel(params);
         for (std::size_t k = 0; k < request.free.size(); ++k) {
             const double v = gsl_vector_get(x, k);
             FitField(params, request.free[k]) = IsFitDensity(request.free[k]) ? std::exp(v) : std::fabs(v);

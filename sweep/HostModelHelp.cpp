@@ -5,6 +5,8 @@ namespace mireval {
 std::string HostModelHelpText(HelpReader reader)
 {
     const bool terminal = reader == HelpReader::Terminal;
+    // How a point outside the measured ranges is marked: a CSV flag, or the window's warning.
+    const std::string mark = terminal ? " unmeasured の印" : "「実測に基づくモデルの\n        範囲外」の警告";
     return std::string("試料のモデル:\n  標準 (") + (terminal ? "standard、" : "") + "既定)"
         + R"(  試料の表の値 (Varshni の Eg(T) と一定の有効質量)
     と、このプログラムの定数で計算します。
@@ -22,13 +24,24 @@ std::string HostModelHelpText(HelpReader reader)
         たもの。ni は Morin & Maita, Phys. Rev. 94, 1525 (1954) (200〜400 K)
         と 15 % 以内です。
     GaAs, InP, GaN, 4H-SiC  表の値 (出典は下) と現在の定数。
-    準位  Si の P, As, B (準位が表の値のとき) は、密度とともに浅くなり、一部
-        がバンドの裾に移ってイオン化します: Altermatt et al., J. Appl.
-        Phys. 100, 113715 (2006) (1e16〜1e20 cm^-3、300 K 付近の測定)。
-        ほかの試料と不純物は、確かめた測定の法則がないので準位を変えません。
-        どの試料でも、モット転移の密度以上の不純物は、すべての温度で完全に
-        イオン化しているとします (その点に mott の印は付きません)。
-        高濃度ではフェルミ・ディラック統計と合わせて使ってください。
+    準位  Si の P, As, B は、密度とともに浅くなり、一部がバンドの裾に移って
+        イオン化します: Altermatt et al., J. Appl. Phys. 100, 113715 (2006)
+        (1e16〜1e20 cm^-3、室温の測定)。法則はモット転移の密度を越えて
+        なめらかに続きます。法則は不純物の種類に付き、フィットで準位が動いても
+        その準位に比例して保たれます。種類は)"
+        + (terminal ? " --donor などで指定します。省略\n        すると" : "") + R"(準位が表の値に等しいものです。
+        300 K より低温では法則は測られていません。絶縁体の密度 (モット転移
+        の密度の半分以下) では、バンドの裾も準位に残って凍結し、金属の密度
+        (2倍以上) では法則のままです。その温度で法則が準位か準位に残る割合を
+        1 % より大きく動かす密度の点には)"
+        + mark + R"(が付き、
+        温度領域の解析の当てはめから除かれます。
+        ほかの試料と不純物には確かめた測定の法則がないので、準位を変えず、
+        モット転移の密度 N_M の半分から2倍までで連続にバンドへ移します (N_M
+        でちょうど半分)。その範囲の点にも)"
+        + mark + R"(が付きます。
+        高濃度ではフェルミ・ディラック統計と合わせて使ってください (EF が
+        バンドの中に入るところまで解きます)。
   モデルはパラメータファイルに保存しません。開いた後も選び直してください。
 
 試料の表の出典:

@@ -31,6 +31,8 @@ constexpr std::array<FlagWords, kPointFlagKinds> kWords { {
         "電荷がイオン化したドナーの刻み ND×5.4e-20 cm^-3 に比べて小さい" },
     { PointFlag::AboveMottDensity, "mott", "不純物を孤立した準位として扱えません",
         "密度がモット転移の密度を超え、凍結とイオン化率は実際と違う" },
+    { PointFlag::OutsideMeasuredRange, "unmeasured", "実測に基づくモデルの範囲外です",
+        "不純物準位の密度による変化が、この温度と密度では測られていない" },
 } };
 
 } // namespace
@@ -62,8 +64,8 @@ PointFlags JudgePoint(const TSweepPoint& point, const TSolverReport& report, Car
 
 PointFlags DopingFlags(const TCarrierParams& params, const THostParams& host, HostModel hostModel)
 {
-    // The measured model merges such a species with its band, fully ionised:
-    // it no longer rests on an isolated level there.
+    // The measured model joins such a species to its band; where that join
+    // rests on no measurement, its points carry OutsideMeasuredRange instead.
     if (hostModel == HostModel::Measured && HostRowOf(host))
         return 0;
     const double densities[kSpeciesCount] = { params.ND, params.NA, params.ND2, params.NA2 };
@@ -71,7 +73,8 @@ PointFlags DopingFlags(const TCarrierParams& params, const THostParams& host, Ho
     for (std::size_t s = 0; s < kSpeciesCount; ++s) {
         if (densities[s] == 0)
             continue;
-        const std::optional<double> mott = MottDensity(host, static_cast<ImpuritySpecies>(s), levels[s]);
+        const std::optional<double> mott =
+            MottDensity(host, static_cast<ImpuritySpecies>(s), params.Dopants[s], levels[s]);
         if (mott && densities[s] > *mott)
             return static_cast<PointFlags>(PointFlag::AboveMottDensity);
     }

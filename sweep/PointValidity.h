@@ -20,10 +20,13 @@ enum class PointFlag : unsigned {
     ToleranceBound = 1u << 3,   // n + p so small that the tolerance decided EF
     CoarseDonors = 1u << 4,     // charges not large against the step of the ionised donors
     AboveMottDensity = 1u << 5, // a dopant past its Mott density: its levels are no longer isolated
+    // The measured host model places a level by a law outside the
+    // temperatures or densities it was measured at.
+    OutsideMeasuredRange = 1u << 6,
 };
 using PointFlags = unsigned; // a set of PointFlag bits; 0 for a valid point
 
-inline constexpr int kPointFlagKinds = 6;
+inline constexpr int kPointFlagKinds = 7;
 
 constexpr PointFlags operator|(PointFlag a, PointFlag b)
 {

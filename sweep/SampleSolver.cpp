@@ -26,6 +26,8 @@ TSweepSample TSampleSolver::Solve(double T, const THostParams& host)
         m_dopingFlagsHost = host;
     }
     sample.flags = JudgePoint(sample.point, report, m_statistics) | *m_dopingFlags;
+    if (sample.band.outsideMeasuredRange)
+        sample.flags |= static_cast<PointFlags>(PointFlag::OutsideMeasuredRange);
     if (m_deriveDetails)
         sample.details = DerivePointDetails(sample.band, sample.point, p.ND, p.NA, p.ND2, p.NA2, m_statistics);
     return sample;

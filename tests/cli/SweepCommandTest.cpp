@@ -298,7 +298,8 @@ TEST(SweepCommand, NewSamplesSaveTheirNameAndReplay)
 }
 
 // The measured model moves the table's hosts only; a species above its Mott
-// density is then wholly ionised and carries no mott flag.
+// density then follows its law through it (Altermatt et al. 2006: 0.83 of
+// Si:P 5e18 ionised at 300 K) and carries no mott flag.
 TEST(SweepCommand, TheMeasuredModelActsOnTheTableHostsOnly)
 {
     const std::vector<std::string> point { "--TStart", "300", "--TEnd", "300", "--format", "csv", "--columns",
@@ -317,7 +318,7 @@ TEST(SweepCommand, TheMeasuredModelActsOnTheTableHostsOnly)
     const auto standard = row(silicon, "standard"), measured = row(silicon, "measured");
     EXPECT_EQ(standard.back(), "degenerate-ec;mott");
     EXPECT_EQ(measured.back(), "degenerate-ec");
-    EXPECT_EQ(measured.at(3), "1");
+    EXPECT_NEAR(std::stod(measured.at(3)), 0.83, 0.005);
     EXPECT_NEAR(std::stod(measured.at(2)), 9.68e9, 0.01e9);
     EXPECT_NEAR(std::stod(standard.at(2)), 6.18e9, 0.01e9);
     EXPECT_EQ(row(custom, "measured"), row(custom, "standard"));

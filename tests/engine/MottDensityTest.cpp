@@ -43,7 +43,7 @@ TEST(MottDensity, MeasuredWhereMeasuredTheCriterionElsewhere)
     };
     for (const Case& c : cases) {
         const std::optional<double> density =
-            MottDensity(HostTable[static_cast<std::size_t>(c.host)], c.species, c.level);
+            MottDensity(HostTable[static_cast<std::size_t>(c.host)], c.species, kDopantByLevel, c.level);
         ASSERT_TRUE(density) << c.name;
         EXPECT_NEAR(*density / c.density, 1, 0.01) << c.name << ": " << *density;
     }
@@ -51,6 +51,22 @@ TEST(MottDensity, MeasuredWhereMeasuredTheCriterionElsewhere)
     // within a factor of two of Si:P and Ge:Ga.
     EXPECT_NEAR(std::log2(MottCriterionDensity(11.9, 45) / 3.74e18), 0, 1);
     EXPECT_NEAR(std::log2(MottCriterionDensity(16.2, 11) / 1.86e17), 0, 1);
+}
+
+// The measured transition belongs to the dopant: a level moved off the
+// table's value (a fit) keeps it, and a stated dopant's other level keeps it;
+// a level of one's own takes the criterion.
+TEST(MottDensity, FollowsTheDopantNotTheNumber)
+{
+    constexpr int kPhosphorus = 2, kThallium = 4;
+    const THostParams& si = HostTable[kSilicon];
+    EXPECT_EQ(MottDensity(si, kDonor1, kPhosphorus, 44.9999974), 3.74e18);
+    EXPECT_EQ(MottDensity(si, kDonor1, kPhosphorus, 60), 3.74e18);
+    EXPECT_EQ(MottDensity(si, kDonor1, kDopantByLevel, 45), 3.74e18);
+    EXPECT_EQ(MottDensity(si, kDonor1, kDopantByLevel, 44.9999974), MottCriterionDensity(11.9, 44.9999974));
+    EXPECT_EQ(MottDensity(si, kDonor1, kOwnLevel, 45), MottCriterionDensity(11.9, 45));
+    // Ge:Tl shares Ga's level and its measured density.
+    EXPECT_EQ(MottDensity(HostTable[kGermanium], kAcceptor1, kThallium, 11), 1.86e17);
 }
 
 // A deeper level binds tighter: the criterion grows as the level cubed.
@@ -63,10 +79,10 @@ TEST(MottDensity, NothingWithoutAKnownHostOrALevel)
 {
     THostParams custom = HostTable[kSilicon];
     custom.MhRatio = 0.81;
-    EXPECT_EQ(MottDensity(custom, kDonor1, 45), std::nullopt);
-    EXPECT_EQ(MottDensity(HostTable[kSilicon], kDonor1, 0), std::nullopt);
-    EXPECT_EQ(MottDensity(HostTable[kSilicon], kDonor1, -3), std::nullopt);
-    EXPECT_EQ(MottDensity(HostTable[kSilicon], kDonor1, std::nan("")), std::nullopt);
+    EXPECT_EQ(MottDensity(custom, kDonor1, kDopantByLevel, 45), std::nullopt);
+    EXPECT_EQ(MottDensity(HostTable[kSilicon], kDonor1, kDopantByLevel, 0), std::nullopt);
+    EXPECT_EQ(MottDensity(HostTable[kSilicon], kDonor1, kDopantByLevel, -3), std::nullopt);
+    EXPECT_EQ(MottDensity(HostTable[kSilicon], kDonor1, kDopantByLevel, std::nan("")), std::nullopt);
 }
 
 } // namespace
