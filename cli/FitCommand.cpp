@@ -12,6 +12,17 @@ namespace {
 
 constexpr const char* kProgramName = "mireval-sweep";
 
+// "χ² が大きすぎる、残差が偏っている": the checks the fit failed, for stderr.
+std::string warningChecks(const TFitResult& result)
+{
+    std::string checks;
+    if (result.quality.Chi2Implausible())
+        checks = "χ² が大きすぎる";
+    if (result.quality.TooFewRuns())
+        checks += std::string(checks.empty() ? "" : "、") + "残差が温度の順に偏っている";
+    return checks;
+}
+
 } // namespace
 
 TFitRequest FitRequestFor(const SweepRequest& request, std::vector<TMeasuredPoint> points)
@@ -64,6 +75,11 @@ int RunFitCommand(const SweepRequest& request, std::FILE* out, std::FILE* err, c
     if (!result.converged) {
         std::fprintf(err, "%s: フィットが収束しませんでした: %s\n", kProgramName, result.stopReason.c_str());
         return kExitFailure;
+    }
+    if (result.quality.Warned()) {
+        std::fprintf(
+            err, "%s: 警告: フィットはデータを表していません (%s)\n", kProgramName, warningChecks(result).c_str());
+        return kExitFitWarning;
     }
     return kExitOk;
 }

@@ -10,8 +10,9 @@
 namespace mireval {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the sweep could not be completed, or `out` not written
-inline constexpr int kExitBadInput = 2; // bad input, or --save failed; nothing was written to `out`
+inline constexpr int kExitFailure = 1;    // the sweep could not be completed, or `out` not written
+inline constexpr int kExitBadInput = 2;   // bad input, or --save failed; nothing was written to `out`
+inline constexpr int kExitFitWarning = 3; // --fit: the fit ran, but its residuals say the model misses the data
 inline constexpr int kExitInterrupted = 130;
 
 // A parsed sweep run on the worker the window uses, shown on `host`; this

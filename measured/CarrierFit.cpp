@@ -80,23 +80,71 @@ struct GslFree {
 };
 template <typename T> using GslPtr = std::unique_ptr<T, GslFree>;
 
-// Errors, correlations and what the data cannot decide, from the Jacobian.
-void estimateErrors(const gsl_matrix* jacobian, TFitResult& result)
+// Whether the residuals move with each free parameter. GSL's covariance
+// would give such a parameter an error of 0, as if it were known exactly.
+std::vector<bool> withoutInfluence(const gsl_matrix* jacobian)
+{
+    std::vector<bool> without(jacobian->size2, false);
+    for (std::size_t j = 0; j < jacobian->size2; ++j) {
+        bool moves = false, finite = true;
+        for (std::size_t i = 0; i < jacobian->size1; ++i) {
+            const double d = gsl_matrix_get(jacobian, i, j);
+            finite = finite && std::isfinite(d);
+            moves = moves || d != 0;
+        }
+        without[j] = !finite || !moves;
+    }
+    return without;
+}
+
+// The covariance of the parameters the residuals depend on, from their
+// columns of the Jacobian, spread back over all free parameters: NaN in the
+// rows and columns of the others.
+std::vector<std::vector<double>> covariance(const gsl_matrix* jacobian, const std::vector<bool>& without)
+{
+    const std::size_t p = without.size();
+    std::vector<std::size_t> kept;
+    for (std::size_t j = 0; j < p; ++j) {
+        if (!without[j])
+            kept.push_back(j);
+    }
+    std::vector<std::vector<double>> full(p, std::vector<double>(p, std::nan("")));
+    if (kept.empty())
+        return full;
+    GslPtr<gsl_matrix> reduced(gsl_matrix_alloc(jacobian->size1, kept.size()));
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        for (std::size_t i = 0; i < jacobian->size1; ++i)
+            gsl_matrix_set(reduced.get(), i, k, gsl_matrix_get(jacobian, i, kept[k]));
+    }
+    GslPtr<gsl_matrix> covar(gsl_matrix_alloc(kept.size(), kept.size()));
+    gsl_multifit_nlinear_covar(reduced.get(), 0.0, covar.get());
+    for (std::size_t a = 0; a < kept.size(); ++a) {
+        for (std::size_t b = 0; b < kept.size(); ++b)
+            full[kept[a]][kept[b]] = gsl_matrix_get(covar.get(), a, b);
+    }
+    return full;
+}
+
+// Errors, correlations and what the data cannot decide, from the covariance
+// of the fitted variables (ln ND, ΔED, …).
+void estimateErrors(const std::vector<std::vector<double>>& covar, TFitResult& result)
 {
     const std::size_t p = result.free.size();
-    GslPtr<gsl_matrix> covar(gsl_matrix_alloc(p, p));
-    gsl_multifit_nlinear_covar(jacobian, 0.0, covar.get());
-    const double scale = result.weighted ? 1.0 : std::sqrt(std::max(result.chi2PerDof, 0.0));
+    const double scatter = std::sqrt(std::max(result.chi2PerDof, 0.0));
+    const double scale = result.weighted ? 1.0 : scatter;
     result.standardErrors.assign(p, 0);
-    result.correlation.assign(p, std::vector<double>(p, 0));
+    result.scaledErrors.assign(p, 0);
+    result.correlation.assign(p, std::vector<double>(p, std::nan("")));
     result.undetermined.assign(p, false);
     for (std::size_t i = 0; i < p; ++i) {
-        const double sigma = std::sqrt(gsl_matrix_get(covar.get(), i, i)) * scale; // of the fitted variable
+        const double sigma = std::sqrt(covar[i][i]) * scale; // of the fitted variable, NaN without influence
         // A density's variable is its logarithm: its error is relative.
         result.standardErrors[i] = IsFitDensity(result.free[i]) ? result.values[i] * sigma : sigma;
+        result.scaledErrors[i] = result.standardErrors[i] * (result.weighted ? scatter : 1.0);
         for (std::size_t j = 0; j < p; ++j) {
-            const double c = gsl_matrix_get(covar.get(), i, j)
-                / std::sqrt(gsl_matrix_get(covar.get(), i, i) * gsl_matrix_get(covar.get(), j, j));
+            if (result.withoutInfluence[i] || result.withoutInfluence[j])
+                continue;
+            const double c = covar[i][j] / std::sqrt(covar[i][i] * covar[j][j]);
             result.correlation[i][j] = std::isfinite(c) ? c : 0;
         }
     }
@@ -105,8 +153,70 @@ void estimateErrors(const gsl_matrix* jacobian, TFitResult& result)
         for (std::size_t j = 0; j < p; ++j)
             tied = tied || (i != j && std::fabs(result.correlation[i][j]) > kDeterminedCorrelation);
         const double error = result.standardErrors[i];
-        result.undetermined[i] = tied || !std::isfinite(error) || error > result.values[i];
+        result.undetermined[i] =
+            result.withoutInfluence[i] || tied || !std::isfinite(error) || error > result.values[i];
     }
+}
+
+// The residuals in order of temperature, for the runs of their signs.
+std::vector<double> residualsByTemperature(const gsl_vector* f, const std::vector<double>& temperatures)
+{
+    std::vector<std::size_t> order(temperatures.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return temperatures[a] < temperatures[b]; });
+    std::vector<double> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t i : order)
+        sorted.push_back(gsl_vector_get(f, i));
+    return sorted;
+}
+
+// After the last step: χ² over the degrees of freedom the data leave, the
+// errors, and whether the residuals could be noise about the model.
+void judge(const gsl_multifit_nlinear_workspace* work, const std::vector<double>& temperatures, TFitResult& result)
+{
+    const gsl_vector* f = gsl_multifit_nlinear_residual(work);
+    const gsl_matrix* jacobian = gsl_multifit_nlinear_jac(work);
+    double chi2 = 0;
+    gsl_blas_ddot(f, f, &chi2);
+    result.withoutInfluence = withoutInfluence(jacobian);
+    const auto determined =
+        static_cast<int>(std::count(result.withoutInfluence.begin(), result.withoutInfluence.end(), false));
+    result.degreesOfFreedom = result.points - determined;
+    result.chi2PerDof = chi2 / result.degreesOfFreedom;
+    estimateErrors(covariance(jacobian, result.withoutInfluence), result);
+    result.quality = JudgeFit(residualsByTemperature(f, temperatures), chi2, result.degreesOfFreedom, result.weighted);
+}
+
+// Steps the solver from `status` (the start's) until it converges, stalls,
+// fails or runs out of iterations; says why it stopped.
+void iterate(int status, gsl_multifit_nlinear_workspace* work, const TFitRequest& request, TFitResult& result)
+{
+    int info = 0;
+    while (status == GSL_SUCCESS) {
+        status = gsl_multifit_nlinear_iterate(work);
+        ++result.iterations;
+        if (request.progress)
+            request.progress(result.iterations);
+        if (status != GSL_SUCCESS && status != GSL_ENOPROG)
+            break;
+        const int test = gsl_multifit_nlinear_test(kTolerance, kTolerance, 0.0, &info, work);
+        if (test == GSL_SUCCESS && info != 0) {
+            status = GSL_SUCCESS;
+            result.converged = true;
+            break;
+        }
+        if (status == GSL_ENOPROG)
+            break;
+        if (result.iterations >= request.mostIterations) {
+            status = GSL_EMAXITER;
+            break;
+        }
+        status = GSL_SUCCESS;
+    }
+    result.stopReason = stopReasonText(status, info);
 }
 
 } // namespace
@@ -185,42 +295,17 @@ TFitResult FitCarrierDensity(const TFitRequest& request)
     GslPtr<gsl_multifit_nlinear_workspace> work(
         gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &parameters, n, p));
     gsl_set_error_handler_off();
-    int status = gsl_multifit_nlinear_init(x.get(), &fdf, work.get());
-    int info = 0;
-    while (status == GSL_SUCCESS) {
-        status = gsl_multifit_nlinear_iterate(work.get());
-        ++result.iterations;
-        if (request.progress)
-            request.progress(result.iterations);
-        if (status != GSL_SUCCESS && status != GSL_ENOPROG)
-            break;
-        const int test = gsl_multifit_nlinear_test(kTolerance, kTolerance, 0.0, &info, work.get());
-        if (test == GSL_SUCCESS && info != 0) {
-            status = GSL_SUCCESS;
-            result.converged = true;
-            break;
-        }
-        if (status == GSL_ENOPROG)
-            break;
-        if (result.iterations >= request.mostIterations) {
-            status = GSL_EMAXITER;
-            break;
-        }
-        status = GSL_SUCCESS;
-    }
+    iterate(gsl_multifit_nlinear_init(x.get(), &fdf, work.get()), work.get(), request, result);
     result.cancelled = state.cancelled;
     result.modelEvaluations = state.evaluations;
-    result.stopReason = result.cancelled ? "中止しました" : stopReasonText(status, info);
+    if (result.cancelled)
+        result.stopReason = "中止しました";
 
-    const gsl_vector* best = gsl_multifit_nlinear_position(work.get());
-    result.fitted = state.ParamsAt(best);
+    result.fitted = state.ParamsAt(gsl_multifit_nlinear_position(work.get()));
     for (const FitParameter free : request.free)
         result.values.push_back(FitField(result.fitted, free));
-    double chi2 = 0;
-    gsl_blas_ddot(gsl_multifit_nlinear_residual(work.get()), gsl_multifit_nlinear_residual(work.get()), &chi2);
-    result.chi2PerDof = chi2 / static_cast<double>(n - p);
     if (!result.cancelled) {
-        estimateErrors(gsl_multifit_nlinear_jac(work.get()), result);
+        judge(work.get(), state.temperatures, result);
         result.model =
             ModelDensities(result.fitted, request.statistics, request.hostModel, request.holes, state.temperatures);
     }

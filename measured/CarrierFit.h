@@ -3,6 +3,7 @@
 #include "engine/CarrierStatistics.h"
 #include "engine/CarrierTypes.h"
 #include "engine/HostModel.h"
+#include "measured/FitQuality.h"
 #include "measured/MeasuredData.h"
 
 #include <array>
@@ -48,11 +49,21 @@ struct TFitResult {
     TCarrierParams fitted;              // `start` with the free inputs fitted
     std::vector<FitParameter> free;     // as asked
     std::vector<double> values;         // [cm^-3] or [meV]
-    std::vector<double> standardErrors; // same units
-    std::vector<std::vector<double>> correlation;
-    std::vector<bool> undetermined; // |correlation| > 0.99 with another, or an error above the value
-    bool weighted = false;          // every point had an uncertainty: residuals weighted by it
+    std::vector<double> standardErrors; // same units; NaN where the data do not depend on the parameter
+    // The errors times √(χ²/dof): what the scatter about the model says,
+    // beside what the uncertainties say. Without weights the same as
+    // standardErrors, which then come from the scatter already.
+    std::vector<double> scaledErrors;
+    std::vector<std::vector<double>> correlation; // NaN in the row and column of a parameter without influence
+    // Not determined: the residuals do not change with it (its column of the
+    // Jacobian is 0 or not finite), |correlation| > 0.99 with another, or an
+    // error above the value.
+    std::vector<bool> undetermined;
+    std::vector<bool> withoutInfluence; // the first reason: not counted in the degrees of freedom
+    bool weighted = false;              // every point had an uncertainty: residuals weighted by it
     double chi2PerDof = 0;
+    int degreesOfFreedom = 0; // the points less the free parameters the residuals depend on
+    TFitQuality quality;      // whether the residuals could be noise about the model
     int points = 0;
     int iterations = 0;
     int modelEvaluations = 0;

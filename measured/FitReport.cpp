@@ -3,6 +3,7 @@
 #include "engine/NumberText.h"
 #include "sweep/CsvText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mireval {
@@ -35,61 +36,128 @@ const char* unit(FitParameter p)
     return IsFitDensity(p) ? "cm^-3" : "meV";
 }
 
+// A probability as the warnings give it, with its threshold.
+std::string probability(double p)
+{
+    const std::string limit = " (< " + number(kFitWarningProbability) + ")";
+    return (p < 1e-300 ? std::string("1E-300 未満") : number(p, 2)) + limit;
+}
+
+// "  ND = 1.002E16 ± 1.2E14 cm^-3", or why it is not determined.
+std::string valueLine(const TFitResult& result, std::size_t k)
+{
+    const FitParameter p = result.free[k];
+    std::string line = std::string("  ") + name(p) + " = ";
+    if (k < result.withoutInfluence.size() && result.withoutInfluence[k])
+        return line + "決まらない (この値を変えてもモデルがデータの範囲で変わりません)\n";
+    if (result.undetermined[k])
+        return line + "決まらない (データから決められません)\n";
+    line += number(result.values[k]) + " ± " + number(result.standardErrors[k], 2) + " " + unit(p);
+    if (result.weighted)
+        line += " (√(χ²/自由度) 倍: ± " + number(result.scaledErrors[k], 2) + ")";
+    return line + '\n';
+}
+
+// The correlations among the parameters the residuals depend on; the others
+// have none to show.
+std::string correlationTable(const TFitResult& result)
+{
+    std::vector<std::size_t> shown;
+    for (std::size_t k = 0; k < result.free.size(); ++k) {
+        if (k >= result.withoutInfluence.size() || !result.withoutInfluence[k])
+            shown.push_back(k);
+    }
+    if (shown.size() < 2 || result.correlation.size() != result.free.size())
+        return {};
+    std::string text = "相関:\n       ";
+    char cell[16];
+    for (const std::size_t k : shown) {
+        std::snprintf(cell, sizeof cell, "%7s", kFitParameterKeys[static_cast<std::size_t>(result.free[k])].data());
+        text += cell;
+    }
+    text += '\n';
+    for (const std::size_t i : shown) {
+        std::snprintf(cell, sizeof cell, "  %-5s", kFitParameterKeys[static_cast<std::size_t>(result.free[i])].data());
+        text += cell;
+        for (const std::size_t j : shown) {
+            std::snprintf(cell, sizeof cell, "%7.3f", result.correlation[i][j]);
+            text += cell;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 } // namespace
 
 std::string FitCsv(const TFitResult& result)
 {
-    std::string csv = "parameter,value,stderr\n";
+    std::string csv = "parameter,value,stderr,stderr_scaled\n";
     for (std::size_t k = 0; k < result.free.size(); ++k) {
         csv += std::string(kFitParameterKeys[static_cast<std::size_t>(result.free[k])]) + ',';
         if (!result.undetermined[k])
-            csv += shortest(result.values[k]) + ',' + shortest(result.standardErrors[k]);
+            csv += shortest(result.values[k]) + ',' + shortest(result.standardErrors[k]) + ','
+                + shortest(result.scaledErrors[k]);
         else
-            csv += ',';
+            csv += ",,";
         csv += '\n';
     }
-    csv += "chi2_per_dof," + shortest(result.chi2PerDof) + ",\n";
-    csv += "points," + std::to_string(result.points) + ",\n";
+    csv += "chi2_per_dof," + shortest(result.chi2PerDof) + ",,\n";
+    csv += "points," + std::to_string(result.points) + ",,\n";
+    for (const std::string& key : FitWarningKeys(result))
+        csv += "fit_warning," + key + ",,\n";
     return csv;
+}
+
+std::vector<std::string> FitWarningKeys(const TFitResult& result)
+{
+    std::vector<std::string> keys;
+    if (result.quality.Chi2Implausible())
+        keys.emplace_back("chi2");
+    if (result.quality.TooFewRuns())
+        keys.emplace_back("runs");
+    return keys;
+}
+
+std::vector<std::string> FitWarningTexts(const TFitResult& result)
+{
+    const TFitQuality& q = result.quality;
+    std::vector<std::string> texts;
+    if (q.Chi2Implausible())
+        texts.push_back("χ²/自由度 = " + number(result.chi2PerDof, 3) + " は自由度 "
+            + std::to_string(result.degreesOfFreedom)
+            + " では大きすぎます: 測定の不確かさのとおりに散らばっているなら、この大きさになる確率は "
+            + probability(*q.chi2Probability) + " です。");
+    if (q.TooFewRuns())
+        texts.push_back("残差 (測定 ÷ フィット) が温度の順に長く同じ側に偏っています: 1 の上下の連が "
+            + std::to_string(q.runs) + " 個 (でたらめな散らばりなら " + number(q.expectedRuns, 3) + " ± "
+            + number(q.runsSpread, 2) + " 個)、これほど少なくなる確率は " + probability(*q.runsProbability)
+            + " です。");
+    if (!texts.empty())
+        texts.emplace_back("モデルがデータを表していません。不純物が足りない (0 に固定した不純物がある) か、"
+                           "固定した値が違うのかもしれません。値も誤差も当てになりません。");
+    return texts;
 }
 
 std::string FitReportText(const TFitResult& result, const std::vector<TMeasuredPoint>& data, bool holes)
 {
     std::string text =
         std::string("フィット (") + (holes ? "p" : "n") + "(T), " + std::to_string(result.points) + " 点)\n";
-    for (std::size_t k = 0; k < result.free.size(); ++k) {
-        text += std::string("  ") + name(result.free[k]) + " = ";
-        if (result.undetermined[k])
-            text += "決まらない (データから決められません)\n";
-        else
-            text += number(result.values[k]) + " ± " + number(result.standardErrors[k], 2) + " " + unit(result.free[k])
-                + '\n';
-    }
+    // Before the values: they mean little if the model misses the data.
+    const std::vector<std::string> warnings = FitWarningTexts(result);
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+        text += (i + 1 < warnings.size() ? "警告: " : "  ") + warnings[i] + '\n';
+    for (std::size_t k = 0; k < result.free.size(); ++k)
+        text += valueLine(result, k);
     text += "χ²/自由度 = " + number(result.chi2PerDof, 3)
         + (result.weighted ? " (測定の不確かさで重み付け)\n" : " (重みなし: 誤差は残差の散らばりから)\n");
+    const auto uncounted = std::count(result.withoutInfluence.begin(), result.withoutInfluence.end(), true);
+    if (uncounted > 0)
+        text += "自由度 = " + std::to_string(result.degreesOfFreedom) + " (データが変わらない値 "
+            + std::to_string(uncounted) + " 個は数えません)\n";
     text += "反復 " + std::to_string(result.iterations) + " 回、モデルの計算 " + std::to_string(result.modelEvaluations)
         + " 回: " + result.stopReason + '\n';
-
-    if (result.free.size() > 1 && result.correlation.size() == result.free.size()) {
-        text += "相関:\n       ";
-        for (const FitParameter p : result.free) {
-            char cell[16];
-            std::snprintf(cell, sizeof cell, "%7s", kFitParameterKeys[static_cast<std::size_t>(p)].data());
-            text += cell;
-        }
-        text += '\n';
-        for (std::size_t i = 0; i < result.free.size(); ++i) {
-            char cell[16];
-            std::snprintf(
-                cell, sizeof cell, "  %-5s", kFitParameterKeys[static_cast<std::size_t>(result.free[i])].data());
-            text += cell;
-            for (const double c : result.correlation[i]) {
-                std::snprintf(cell, sizeof cell, "%7.3f", c);
-                text += cell;
-            }
-            text += '\n';
-        }
-    }
+    text += correlationTable(result);
     if (result.model.size() == data.size()) {
         text += "残差 (測定 ÷ フィット):\n  T [K]        測定 [cm^-3]  フィット [cm^-3]  比\n";
         for (std::size_t i = 0; i < data.size(); ++i) {

@@ -3,15 +3,27 @@
 #include "measured/CarrierFit.h"
 
 #include <string>
+#include <vector>
 
 namespace mireval {
 
-// A fit for scripts: "parameter,value,stderr", a row per free parameter
-// (densities in cm^-3, levels in meV; both fields empty for a parameter the
-// data cannot determine), then "chi2_per_dof,VALUE," and "points,N,".
+// A fit for scripts: "parameter,value,stderr,stderr_scaled", a row per free
+// parameter (densities in cm^-3, levels in meV; the errors as the
+// uncertainties give them and times √(χ²/dof); all three fields empty for a
+// parameter the data cannot determine), then "chi2_per_dof,VALUE,," and
+// "points,N,,", and a "fit_warning,chi2,," or "fit_warning,runs,," row for each
+// check the fit failed.
 std::string FitCsv(const TFitResult& result);
 
-// A fit for people, in Japanese: each value with its error, or 決まらない; χ²
+// The checks the fit failed, as the CSV names them: "chi2", "runs".
+std::vector<std::string> FitWarningKeys(const TFitResult& result);
+
+// The same in Japanese, a sentence each, then what a failed check likely
+// means; empty when the fit passed both.
+std::vector<std::string> FitWarningTexts(const TFitResult& result);
+
+// A fit for people, in Japanese: the warnings first, if any; each value with
+// its error (and the error times √(χ²/dof) when weighted), or 決まらない; χ²
 // per degree of freedom; how it stopped; the correlations; and each point
 // measured against the fitted model (measured ÷ fitted).
 std::string FitReportText(const TFitResult& result, const std::vector<TMeasuredPoint>& data, bool holes);

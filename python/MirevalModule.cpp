@@ -8,6 +8,7 @@
 #include "cli/FitCommand.h"
 #include "cli/SweepCommand.h"
 #include "cli/TerminalSweepHost.h"
+#include "measured/FitReport.h"
 #include "measured/MeasuredData.h"
 #include "sweep/ConductionVerdict.h"
 #include "sweep/PointValidity.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -257,6 +259,12 @@ std::vector<TMeasuredPoint> pointsFrom(const py::tuple& data, double hallFactor)
     return points;
 }
 
+// A float, or None where there is no number.
+py::object optionalNumber(const std::optional<double>& value)
+{
+    return value ? py::object(py::float_(*value)) : py::object(py::none());
+}
+
 py::dict fit(const py::object& data, const std::vector<std::string>& free, const std::optional<std::string>& carrier,
     double hall_factor, const py::kwargs& keywords)
 {
@@ -308,7 +316,13 @@ py::dict fit(const py::object& data, const std::vector<std::string>& free, const
     out["errors"] = py::array_t<double>(n, result.standardErrors.data());
     out["correlation"] = correlation;
     out["undetermined"] = std::vector<bool>(result.undetermined.begin(), result.undetermined.end());
+    out["errors_scaled"] = py::array_t<double>(n, result.scaledErrors.data());
     out["chi2_per_dof"] = result.chi2PerDof;
+    out["dof"] = result.degreesOfFreedom;
+    out["chi2_probability"] = optionalNumber(result.quality.chi2Probability);
+    out["runs_probability"] = optionalNumber(result.quality.runsProbability);
+    out["warnings"] = FitWarningKeys(result);
+    out["warning_text"] = FitWarningTexts(result);
     out["points"] = result.points;
     out["converged"] = result.converged;
     out["iterations"] = result.iterations;
@@ -354,7 +368,15 @@ Numbers are floats, texts texts, what the sweep does not reach None.
 data: a path to a measured-data file (as mireval-sweep --fit reads it), or a
 tuple (T, density) or (T, density, uncertainty) of arrays [K, cm^-3].
 carrier: 'n' or 'p' (default: the majority carrier of the start values).
-Returns the values, standard errors, correlation matrix, chi2 per degree of
-freedom, whether it converged, and the model at the measured temperatures.
-測定した密度に自由な値を合わせます。)");
+Returns the values, standard errors ('errors'; NaN for a parameter the data
+do not depend on), the errors times sqrt(chi2/dof) ('errors_scaled'), the
+correlation matrix (NaN rows for such a parameter), 'undetermined', chi2 per
+degree of freedom and 'dof' (those parameters not counted), whether it
+converged, and the model at the measured temperatures. The checks of the
+residuals: 'chi2_probability' (upper tail; None without uncertainties),
+'runs_probability' (so few runs of one sign; None with fewer than two of
+either sign), 'warnings' (the checks failed below 0.001: 'chi2', 'runs') and
+'warning_text' (the same in Japanese, with what it likely means).
+測定した密度に自由な値を合わせます。'warnings' が空でなければ、モデルが
+データを表していません。)");
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QTimer>
@@ -110,6 +111,12 @@ void MeasuredFit::buildReportDialog(QWidget* window)
     FitReportDialog1->setWindowTitle(QStringLiteral("フィットの結果"));
     FitReportDialog1->resize(560, 640);
     auto* layout = new QVBoxLayout(FitReportDialog1);
+    FitWarningLabel1 = new QLabel(FitReportDialog1);
+    FitWarningLabel1->setObjectName(QStringLiteral("FitWarningLabel1"));
+    FitWarningLabel1->setWordWrap(true);
+    FitWarningLabel1->setStyleSheet(QStringLiteral("color: #b00000;"));
+    FitWarningLabel1->hide();
+    layout->addWidget(FitWarningLabel1);
     FitReportText1 = new QPlainTextEdit(FitReportDialog1);
     FitReportText1->setObjectName(QStringLiteral("FitReportText1"));
     FitReportText1->setReadOnly(true);
@@ -286,6 +293,11 @@ void MeasuredFit::finish()
 void MeasuredFit::showReport()
 {
     FitReportText1->setPlainText(QString::fromStdString(FitReportText(m_result, m_points, m_holes)));
+    QStringList warnings;
+    for (const std::string& text : FitWarningTexts(m_result))
+        warnings.append(QString::fromStdString(text));
+    FitWarningLabel1->setText(warnings.isEmpty() ? QString() : QStringLiteral("警告: ") + warnings.join('\n'));
+    FitWarningLabel1->setVisible(!warnings.isEmpty());
     QVector<QCPGraphData> ratios;
     for (std::size_t i = 0; i < m_points.size() && i < m_result.model.size(); ++i)
         ratios.append(QCPGraphData(1000 / m_points[i].T, m_points[i].density / m_result.model[i]));

@@ -18,6 +18,7 @@ class QCPGraph;
 class QCustomPlot;
 class QDialog;
 class QFileDialog;
+class QLabel;
 class QPlainTextEdit;
 class QProgressDialog;
 class QTimer;
@@ -71,6 +72,7 @@ public:
     QFileDialog* OpenMeasuredDialog1;
     QDialog* FitDialog1;       // the free inputs, ticked
     QDialog* FitReportDialog1; // the report and the residuals, after a fit
+    QLabel* FitWarningLabel1;  // above the report: the checks the fit failed, hidden when it passed
     QPlainTextEdit* FitReportText1;
     QCustomPlot* ResidualChart1;
 

@@ -6,6 +6,7 @@
 #include "support/SyntheticMeasurement.h"
 #include "support/TemporaryFolderTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -51,21 +52,25 @@ TEST_F(FitCommandTest, PrintsTheFittedValuesAsCsv)
     std::istringstream lines(run.out);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "parameter,value,stderr");
+    EXPECT_EQ(line, "parameter,value,stderr,stderr_scaled");
     const double expected[] = { 1e16, 45, 2e15 };
     const char* keys[] = { "ND", "dED", "NA" };
     for (int k = 0; k < 3; ++k) {
         std::getline(lines, line);
-        const auto first = line.find(','), second = line.find(',', first + 1);
+        const auto first = line.find(','), second = line.find(',', first + 1), third = line.find(',', second + 1);
         EXPECT_EQ(line.substr(0, first), keys[k]);
         const double value = std::stod(line.substr(first + 1, second - first - 1));
-        const double error = std::stod(line.substr(second + 1));
-        EXPECT_NEAR(value, expected[k], 3 * error) << line;
+        const std::string error = line.substr(second + 1, third - second - 1);
+        EXPECT_NEAR(value, expected[k], 3 * std::stod(error)) << line;
+        // No uncertainties in the file: the errors come from the scatter, scaled already.
+        EXPECT_EQ(line.substr(third + 1), error) << line;
     }
     std::getline(lines, line);
     EXPECT_EQ(line.rfind("chi2_per_dof,", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - 2), ",,") << line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "points,38,");
+    EXPECT_EQ(line, "points,38,,");
+    EXPECT_FALSE(std::getline(lines, line)) << "a fit that passes its checks has no warning row: " << line;
 }
 
 TEST_F(FitCommandTest, TheReportNamesValuesStopAndResiduals)
@@ -81,6 +86,88 @@ TEST_F(FitCommandTest, TheReportNamesValuesStopAndResiduals)
     ASSERT_TRUE(LoadParamFile(saved, loaded));
     EXPECT_NEAR(loaded.dED, 45, 1);
     EXPECT_NEAR(loaded.ND / 1e16, 1, 0.05);
+}
+
+// Si:P with boron, fitted with NA fixed at 0: the fit converges on wrong
+// values, and the report, the CSV, stderr and the exit status all say the
+// model does not describe the data; --save still writes what was fitted.
+TEST_F(FitCommandTest, AWrongModelWarnsAndExitsWithItsOwnStatus)
+{
+    TCarrierParams truth;
+    truth.Host = HostTable[0];
+    truth.ND = 1e16, truth.dED = 45, truth.NA = 1e15, truth.dEA = 45;
+    std::vector<double> temperatures;
+    for (double T = 20; T <= 400; T += 10)
+        temperatures.push_back(T);
+    const std::string data =
+        write("pb.csv", testing::MeasurementCsv(testing::SyntheticPoints(truth, false, temperatures, 0.02, 3), true));
+    const std::vector<std::string> arguments { "--sample", "Si", "--ND", "3e16", "--dED", "60", "--NA", "0", "--fit",
+        data, "--free", "ND,dED" };
+    const std::string warning =
+        "mireval-sweep: 警告: フィットはデータを表していません (χ² が大きすぎる、残差が温度の順に偏っている)\n";
+
+    const std::string saved = (folder / "fitted.n_p").string();
+    std::vector<std::string> withSave = arguments;
+    withSave.insert(withSave.end(), { "--save", saved });
+    const CommandResult report = RunCommand(withSave);
+    EXPECT_EQ(report.status, kExitFitWarning) << report.err;
+    EXPECT_EQ(report.err, warning);
+    const std::size_t values = report.out.find("  ND = ");
+    for (const char* part : { "\n警告: χ²/自由度 = ", " は自由度 37 では大きすぎます",
+             "\n警告: 残差 (測定 ÷ フィット) が", "\n  モデルがデータを表していません。", "(√(χ²/自由度) 倍: ± " }) {
+        EXPECT_NE(report.out.find(part), std::string::npos) << part << "\n" << report.out;
+        if (std::string(part).find("警告") != std::string::npos) {
+            EXPECT_LT(report.out.find(part), values) << "the warnings come before the values";
+        }
+    }
+    TCarrierParams loaded;
+    EXPECT_TRUE(LoadParamFile(saved, loaded));
+
+    std::vector<std::string> csv = arguments;
+    csv.insert(csv.end(), { "--format", "csv" });
+    const CommandResult rows = RunCommand(csv);
+    EXPECT_EQ(rows.status, kExitFitWarning);
+    EXPECT_EQ(rows.err, warning);
+    const std::string tail = "points,39,,\nfit_warning,chi2,,\nfit_warning,runs,,\n";
+    ASSERT_GE(rows.out.size(), tail.size());
+    EXPECT_EQ(rows.out.substr(rows.out.size() - tail.size()), tail) << rows.out;
+}
+
+// A parameter the data do not depend on reads 決まらない with empty fields and
+// is left out of the degrees of freedom and the correlations: a second donor
+// of 1 cm^-3 beside 1e16, and the level of acceptors that n-type data hold
+// all ionised.
+TEST_F(FitCommandTest, AParameterWithoutInfluenceReadsUndetermined)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string row, line, correlations;
+    };
+    const Case cases[] = {
+        { { "--ND2", "1", "--dED2", "100", "--NA", "1e13", "--free", "ND,dED,NA,ND2" }, "ND2,,,\n",
+            "  ND2 = 決まらない (この値を変えてもモデルがデータの範囲で変わりません)\n",
+            "相関:\n            ND    dED     NA\n" },
+        { { "--NA", "2e15", "--dEA", "45", "--free", "ND,dED,dEA" }, "dEA,,,\n",
+            "  ΔEA = 決まらない (この値を変えてもモデルがデータの範囲で変わりません)\n",
+            "相関:\n            ND    dED\n" },
+    };
+    const std::string data = siliconData(); // n-type, 38 points
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments { "--sample", "Si", "--ND", "3e16", "--dED", "60", "--fit", data };
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult report = RunCommand(arguments);
+        EXPECT_EQ(report.status, kExitOk) << report.err;
+        const int dof = 38 - static_cast<int>(std::count(c.arguments.back().begin(), c.arguments.back().end(), ','));
+        for (const std::string& part : { c.line,
+                 "自由度 = " + std::to_string(dof) + " (データが変わらない値 1 個は数えません)\n", c.correlations })
+            EXPECT_NE(report.out.find(part), std::string::npos) << part << "\n" << report.out;
+        EXPECT_EQ(report.out.find(" ± 0 "), std::string::npos) << report.out;
+
+        arguments.insert(arguments.end(), { "--format", "csv" });
+        const CommandResult rows = RunCommand(arguments);
+        EXPECT_EQ(rows.status, kExitOk) << rows.err;
+        EXPECT_NE(rows.out.find("\n" + c.row), std::string::npos) << rows.out;
+    }
 }
 
 TEST_F(FitCommandTest, RefusesWhatCannotBeFitted)

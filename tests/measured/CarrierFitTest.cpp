@@ -81,6 +81,7 @@ TEST(FitCarrierDensity, RecoversKnownParametersFromNoisyModelData)
         ASSERT_TRUE(result.converged) << c.name << ": " << result.stopReason;
         EXPECT_TRUE(result.weighted) << c.name;
         EXPECT_NEAR(result.chi2PerDof, 1, 0.5) << c.name;
+        EXPECT_FALSE(result.quality.Warned()) << c.name;
         for (std::size_t k = 0; k < c.free.size(); ++k) {
             TCarrierParams truth = c.truth;
             const double expected = FitField(truth, c.free[k]);
@@ -134,6 +135,122 @@ TEST(FitCarrierDensity, UnweightedErrorsFollowTheScatter)
         errors.push_back(result.standardErrors[0]);
     }
     EXPECT_NEAR(errors[1] / errors[0], 4, 1.5);
+}
+
+// Si:P with a compensating boron left out of the model (NA fixed at 0): the
+// fit converges on wrong values with small errors, and both checks say so;
+// without uncertainties only the runs can.
+TEST(FitCarrierDensity, WarnsWhenAFixedDopantIsWrong)
+{
+    TCarrierParams truth = Host(kSilicon);
+    truth.ND = 1e16, truth.dED = 45, truth.NA = 1e15, truth.dEA = 45;
+    for (const bool weighted : { true, false }) {
+        TFitRequest request;
+        request.start = truth;
+        request.start.NA = 0;
+        request.free = { FitParameter::ND, FitParameter::dED };
+        request.data = Synthetic(truth, false, Range(20, 400, 40), 0.02, 7);
+        for (TMeasuredPoint& point : request.data) {
+            if (!weighted)
+                point.uncertainty.reset();
+        }
+        const TFitResult result = FitCarrierDensity(request);
+        ASSERT_TRUE(result.converged) << result.stopReason;
+        EXPECT_EQ(result.quality.Chi2Implausible(), weighted) << result.chi2PerDof;
+        EXPECT_EQ(result.quality.chi2Probability.has_value(), weighted);
+        EXPECT_TRUE(result.quality.TooFewRuns()) << result.quality.runs << " runs";
+        EXPECT_LT(result.quality.runs, 8);
+        EXPECT_EQ(result.degreesOfFreedom, 38);
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_FALSE(result.undetermined[k]);
+            // Weighted, the scaled error tells of the scatter the model leaves; unweighted both do.
+            const double factor = weighted ? std::sqrt(result.chi2PerDof) : 1.0;
+            EXPECT_NEAR(result.scaledErrors[k], result.standardErrors[k] * factor, 1e-9 * result.scaledErrors[k]);
+        }
+        if (weighted) {
+            EXPECT_GT(std::fabs(result.values[1] - 45), 20 * result.standardErrors[1]) << "the plain error misleads";
+        }
+    }
+}
+
+// The right model on noisy data passes both checks: at the 0.001 level a
+// false alarm in 50 seeds is rare, and χ²'s tail is spread as it should be.
+TEST(FitCarrierDensity, TheRightModelRarelyWarns)
+{
+    TCarrierParams truth = Host(kSilicon);
+    truth.ND = 1e16, truth.dED = 45;
+    int alarms = 0;
+    double tailSum = 0;
+    constexpr int kSeeds = 50;
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        TFitRequest request;
+        request.start = truth;
+        request.start.ND = 2e16, request.start.dED = 55;
+        request.free = { FitParameter::ND, FitParameter::dED };
+        request.data = Synthetic(truth, false, Range(25, 300, 24), 0.03, seed);
+        const TFitResult result = FitCarrierDensity(request);
+        ASSERT_TRUE(result.converged) << seed;
+        ASSERT_TRUE(result.quality.chi2Probability && result.quality.runsProbability) << seed;
+        alarms += result.quality.Warned() ? 1 : 0;
+        tailSum += *result.quality.chi2Probability;
+        if (seed == 7) {
+            EXPECT_FALSE(result.quality.Warned()) << "the fixed seed";
+        }
+    }
+    EXPECT_LE(alarms, 2);
+    EXPECT_NEAR(tailSum / kSeeds, 0.5, 0.15); // uniform if the degrees of freedom are right
+}
+
+// A parameter the residuals do not move with is undetermined with no error,
+// not "± 0", and leaves the degrees of freedom and every other number as the
+// fit without it has them: a second donor of 1 cm^-3 beside 1e16, and an
+// acceptor level where there are no acceptors.
+TEST(FitCarrierDensity, AParameterWithoutInfluenceIsNotCounted)
+{
+    using enum FitParameter;
+    TCarrierParams secondDonor = Host(kSilicon);
+    secondDonor.ND = 1e16, secondDonor.dED = 45, secondDonor.ND2 = 1, secondDonor.dED2 = 100, secondDonor.NA = 1e13,
+    secondDonor.dEA = 45;
+    TCarrierParams noAcceptors = Host(kSilicon);
+    noAcceptors.ND = 1e16, noAcceptors.dED = 45, noAcceptors.dEA = 45;
+    struct Case {
+        const char* name;
+        TCarrierParams truth;
+        std::vector<FitParameter> free;
+        std::size_t without; // its index in free
+    };
+    const Case cases[] = {
+        { "ND2 = 1 cm^-3", secondDonor, { ND, dED, NA, ND2 }, 3 },
+        { "ΔEA with NA = 0", noAcceptors, { ND, dEA, dED }, 1 },
+    };
+    for (const Case& c : cases) {
+        TFitRequest request;
+        request.start = c.truth;
+        request.start.ND = 2e16, request.start.dED = 55;
+        request.free = c.free;
+        request.data = Synthetic(c.truth, false, Range(20, 400, 40), 0.02, 3);
+        const TFitResult result = FitCarrierDensity(request);
+        ASSERT_TRUE(result.converged) << c.name << ": " << result.stopReason;
+        TFitRequest without = request;
+        without.free.erase(without.free.begin() + static_cast<std::ptrdiff_t>(c.without));
+        const TFitResult reference = FitCarrierDensity(without);
+
+        EXPECT_TRUE(result.withoutInfluence[c.without]) << c.name;
+        EXPECT_TRUE(result.undetermined[c.without]) << c.name;
+        EXPECT_TRUE(std::isnan(result.standardErrors[c.without])) << c.name;
+        EXPECT_EQ(result.degreesOfFreedom, 40 - static_cast<int>(c.free.size()) + 1) << c.name;
+        EXPECT_EQ(result.degreesOfFreedom, reference.degreesOfFreedom) << c.name;
+        EXPECT_NEAR(result.chi2PerDof, reference.chi2PerDof, 1e-6 * reference.chi2PerDof) << c.name;
+        for (std::size_t k = 0, r = 0; k < c.free.size(); ++k) {
+            EXPECT_TRUE(std::isnan(result.correlation[c.without][k])) << c.name;
+            if (k == c.without)
+                continue;
+            EXPECT_FALSE(result.withoutInfluence[k]) << c.name;
+            EXPECT_NEAR(result.standardErrors[k], reference.standardErrors[r], 1e-4 * reference.standardErrors[r])
+                << c.name << ", " << k;
+            ++r;
+        }
+    }
 }
 
 TEST(FitCarrierDensity, StopsWhenCancelledAndRefusesTooFewPoints)

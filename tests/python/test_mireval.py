@@ -155,6 +155,45 @@ def test_fit_recovers_a_known_sample_from_arrays_and_from_a_file(tmp_path):
     data.write_text("T_K,n_cm3,err\n" + "".join(f"{t!r},{d!r},{0.02 * d!r}\n" for t, d in zip(T, n)))
     from_file = mireval.fit(data, ["ND", "dED", "NA"], **start)
     assert np.allclose(from_file["values"], from_arrays["values"], rtol=1e-6)
+    assert from_arrays["warnings"] == [] and from_arrays["warning_text"] == []
+    assert from_arrays["dof"] == 57
+    assert np.allclose(from_arrays["errors_scaled"],
+                       from_arrays["errors"] * math.sqrt(from_arrays["chi2_per_dof"]), rtol=1e-12)
+
+
+def test_fit_warns_of_a_wrong_model_as_the_terminal_tool_does(tmp_path):
+    """Si:P with boron, fitted with NA fixed at 0: both checks fail, and the exit status is 3."""
+    truth = dict(sample="Si", ND=1e16, dED=45, NA=1e15, dEA=45)
+    T = np.geomspace(20, 400, 40)
+    n = mireval.solve(T, **truth)["n_cm3"] * np.exp(np.random.default_rng(5).normal(0, 0.02, T.size))
+    start = dict(truth, ND=3e16, dED=60, NA=0)
+    result = mireval.fit((T, n, 0.02 * n), ["ND", "dED"], **start)
+    assert result["converged"]
+    assert result["warnings"] == ["chi2", "runs"]
+    assert result["chi2_probability"] < 1e-3 and result["runs_probability"] < 1e-3
+    assert "モデルがデータを表していません" in result["warning_text"][-1]
+    assert np.all(result["errors_scaled"] > 10 * result["errors"])
+
+    data = tmp_path / "n.csv"
+    data.write_text("".join(f"{t!r},{d!r},{0.02 * d!r}\n" for t, d in zip(T, n)))
+    run = subprocess.run([SWEEP, "--fit", str(data), "--free", "ND,dED", "--format", "csv",
+                          *(text for key, value in start.items() for text in (f"--{key}", str(value)))],
+                         capture_output=True, text=True)
+    assert run.returncode == 3, run.stderr
+    assert run.stdout.endswith("fit_warning,chi2,,\nfit_warning,runs,,\n")
+
+
+def test_fit_names_a_parameter_the_data_do_not_depend_on():
+    """A second donor of 1 cm^-3 beside 1e16: undetermined, no error, not counted."""
+    truth = dict(sample="Si", ND=1e16, dED=45)
+    T = np.geomspace(20, 400, 40)
+    n = mireval.solve(T, **truth)["n_cm3"] * np.exp(np.random.default_rng(3).normal(0, 0.02, T.size))
+    result = mireval.fit((T, n, 0.02 * n), ["ND", "dED", "ND2"], ND2=1, dED2=100, **truth)
+    assert result["undetermined"] == [False, False, True]
+    assert math.isnan(result["errors"][2]) and math.isnan(result["errors_scaled"][2])
+    assert np.all(np.isnan(result["correlation"][2])) and np.all(np.isnan(result["correlation"][:, 2]))
+    assert result["dof"] == 38
+    assert result["warnings"] == []
 
 
 def test_the_plotting_example_writes_its_png(tmp_path):

@@ -28,13 +28,17 @@ inline std::vector<TMeasuredPoint> SyntheticPoints(const TCarrierParams& truth, 
     return points;
 }
 
-// The points as a measurement file: a header, then T and the density.
-inline std::string MeasurementCsv(const std::vector<TMeasuredPoint>& points)
+// The points as a measurement file: a header, then T and the density, and
+// the uncertainty when asked.
+inline std::string MeasurementCsv(const std::vector<TMeasuredPoint>& points, bool withUncertainty = false)
 {
-    std::string text = "T_K,n_cm3\n";
-    char line[64];
+    std::string text = withUncertainty ? "T_K,n_cm3,sigma_cm3\n" : "T_K,n_cm3\n";
+    char line[96];
     for (const TMeasuredPoint& point : points) {
-        std::snprintf(line, sizeof line, "%.10g,%.10g\n", point.T, point.density);
+        if (withUncertainty)
+            std::snprintf(line, sizeof line, "%.10g,%.10g,%.10g\n", point.T, point.density, *point.uncertainty);
+        else
+            std::snprintf(line, sizeof line, "%.10g,%.10g\n", point.T, point.density);
         text += line;
     }
     return text;

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +36,18 @@ QByteArray SiliconData()
     return QByteArray::fromStdString(text);
 }
 
+// Si:P with 1e15 cm^-3 of boron, 20–400 K, 2 % noise and its uncertainty.
+QByteArray CompensatedSiliconData()
+{
+    TCarrierParams truth;
+    truth.Host = HostTable[0];
+    truth.ND = 1e16, truth.dED = 45, truth.NA = 1e15, truth.dEA = 45;
+    std::vector<double> temperatures;
+    for (double T = 20; T <= 400; T += 10)
+        temperatures.push_back(T);
+    return QByteArray::fromStdString(MeasurementCsv(SyntheticPoints(truth, false, temperatures, 0.02, 3), true));
+}
+
 double Number(const QString& text)
 {
     return text.toDouble();
@@ -52,6 +65,22 @@ class MeasuredFitTest : public QObject {
     {
         TypeName(form->Measured->OpenMeasuredDialog1, path);
         form->Measured->OpenMeasured1->trigger();
+    }
+
+    // ファイル → フィット… with ND and ΔED ticked, to the end of the fit.
+    void fitDonor()
+    {
+        QTimer::singleShot(50, [&] {
+            QDialog* dialog = form->Measured->FitDialog1;
+            QVERIFY(dialog->isVisible());
+            QVERIFY(dialog->findChild<QCheckBox*>("FitFreeND2")->isVisibleTo(dialog)); // mode 3: all offered
+            dialog->findChild<QCheckBox*>("FitFreeND")->setChecked(true);
+            dialog->findChild<QCheckBox*>("FitFreedED")->setChecked(true);
+            dialog->accept();
+        });
+        form->Measured->Fit1->trigger();
+        QVERIFY(RunEventLoopUntil([&] { return !form->Measured->Fitting(); }, 20000));
+        QVERIFY(window->WaitForIdle());
     }
 
 private slots:
@@ -101,17 +130,7 @@ private slots:
         QVERIFY(form->Chart1->legend->visible());
         QVERIFY(form->Measured->RemoveMeasured1->isEnabled());
 
-        QTimer::singleShot(50, [&] {
-            QDialog* dialog = form->Measured->FitDialog1;
-            QVERIFY(dialog->isVisible());
-            QVERIFY(dialog->findChild<QCheckBox*>("FitFreeND2")->isVisibleTo(dialog)); // mode 3: all offered
-            dialog->findChild<QCheckBox*>("FitFreeND")->setChecked(true);
-            dialog->findChild<QCheckBox*>("FitFreedED")->setChecked(true);
-            dialog->accept();
-        });
-        form->Measured->Fit1->trigger();
-        QVERIFY(RunEventLoopUntil([&] { return !form->Measured->Fitting(); }, 20000));
-        QVERIFY(window->WaitForIdle());
+        fitDonor();
 
         QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
         QVERIFY(std::fabs(Number(form->Edit1->text()) / 1e16 - 1) < 0.05);
@@ -119,6 +138,7 @@ private slots:
         QCOMPARE(form->Pins->Count(), 1); // the run before the fit
         QVERIFY(form->Measured->FitReportDialog1->isVisible());
         QVERIFY(form->Measured->FitReportText1->toPlainText().contains(QStringLiteral("  ND = ")));
+        QVERIFY(!form->Measured->FitWarningLabel1->isVisible()); // the right model passes its checks
         QCOMPARE(form->Measured->ResidualChart1->graph(0)->dataCount(), 38);
 
         // The points stay through クリア, until removed from the chart's menu.
@@ -127,6 +147,38 @@ private slots:
         form->Measured->RemoveMeasured1->trigger();
         QCOMPARE(measured->dataCount(), 0);
         QVERIFY(!measured->visible());
+    }
+
+    // Boron in the data and NA at 0 in the boxes: the fit converges, and the
+    // report dialog says in red that the model does not describe the data.
+    void aWrongModelIsSaidAboveTheReport()
+    {
+        TypedSweep sweep;
+        sweep.ND = QStringLiteral("3e16");
+        sweep.dED = QStringLiteral("60");
+        sweep.TStart = QStringLiteral("20");
+        sweep.TEnd = QStringLiteral("500");
+        window->Type(sweep);
+        const QString data = window->Path(QStringLiteral("pb.csv"));
+        Write(data, CompensatedSiliconData());
+        open(data);
+        fitDonor();
+
+        QVERIFY(form->Measured->FitReportDialog1->isVisible());
+        QLabel* warning = form->Measured->FitWarningLabel1;
+        QVERIFY(warning->isVisible());
+        QVERIFY(warning->text().startsWith(QStringLiteral("警告: χ²/自由度 = ")));
+        QVERIFY(warning->text().contains(QStringLiteral("\n残差 (測定 ÷ フィット) が温度の順に")));
+        QVERIFY(warning->text().contains(QStringLiteral("モデルがデータを表していません")));
+        const QString report = form->Measured->FitReportText1->toPlainText();
+        QVERIFY(report.contains(QStringLiteral("\n警告: χ²/自由度 = ")));
+        QVERIFY(report.contains(QStringLiteral("(√(χ²/自由度) 倍: ± ")));
+
+        // A fit that passes hides it again.
+        Write(data, SiliconData());
+        open(data);
+        fitDonor();
+        QVERIFY(!warning->isVisible());
     }
 
     void aBadFileSaysWhichLineAndDrawsNothing()
