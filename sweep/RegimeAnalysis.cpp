@@ -88,16 +88,18 @@ std::vector<const TRegimeSample*> pointsOfRange(const std::vector<const TRegimeS
     return kept;
 }
 
-// ln(carriers · T^power) against 1/T over the points given.
+// ln(carriers · T^power) against 1/T over the points given; kB that of the
+// band states they were solved in.
 template <typename Carriers>
-std::optional<TArrheniusFit> fitOver(const std::vector<const TRegimeSample*>& points, Carriers carriers, double power)
+std::optional<TArrheniusFit> fitOver(
+    const std::vector<const TRegimeSample*>& points, Carriers carriers, double power, double kB)
 {
     std::vector<double> T, y;
     for (const TRegimeSample* sample : points) {
         T.push_back(sample->T);
         y.push_back(std::log(carriers(*sample)) + power * std::log(sample->T));
     }
-    return FitArrhenius(T, y);
+    return FitArrhenius(T, y, kB);
 }
 
 // The model solved again at any temperature, as the sweep solved it.
@@ -169,7 +171,8 @@ double intrinsicCarriers(const TRegimeSample& sample)
 }
 
 // The intrinsic range: ni above ten times the net doping (every point without one).
-void fitIntrinsic(const std::vector<const TRegimeSample*>& sorted, double netDoping, TRegimeAnalysis& analysis)
+void fitIntrinsic(
+    const std::vector<const TRegimeSample*>& sorted, double netDoping, double kB, TRegimeAnalysis& analysis)
 {
     // Both carriers must be resolved for their product to be.
     const auto fewer = [](const TRegimeSample& sample) { return std::min(sample.n, sample.p); };
@@ -178,14 +181,14 @@ void fitIntrinsic(const std::vector<const TRegimeSample*>& sorted, double netDop
     };
     const std::vector<const TRegimeSample*> points =
         pointsOfRange(sorted, fewer, inRange, analysis.intrinsicRangePoints, analysis.intrinsicLeftOut);
-    analysis.intrinsicFit = fitOver(points, intrinsicCarriers, -1.5);
+    analysis.intrinsicFit = fitOver(points, intrinsicCarriers, -1.5, kB);
 }
 
 // The freeze-out range: the majority carriers below a tenth of the net
 // doping. Each point follows the uncompensated law, the compensated one, or
 // lies between them; the law most points follow is fitted.
-void fitFreezeOut(
-    const std::vector<const TRegimeSample*>& sorted, double netDoping, double compensating, TRegimeAnalysis& analysis)
+void fitFreezeOut(const std::vector<const TRegimeSample*>& sorted, double netDoping, double compensating, double kB,
+    TRegimeAnalysis& analysis)
 {
     const bool pType = analysis.pType;
     const auto majority = [pType](const TRegimeSample& sample) { return pType ? sample.p : sample.n; };
@@ -205,7 +208,7 @@ void fitFreezeOut(
     analysis.freezeOutLaw = mostlyCompensated ? FreezeOutLaw::Compensated : FreezeOutLaw::Uncompensated;
     const std::vector<const TRegimeSample*>& fitted = mostlyCompensated ? compensated : uncompensated;
     analysis.freezeOutLeftOut.otherLaw = static_cast<int>(points.size() - fitted.size());
-    analysis.freezeOutFit = fitOver(fitted, majority, mostlyCompensated ? -1.5 : -0.75);
+    analysis.freezeOutFit = fitOver(fitted, majority, mostlyCompensated ? -1.5 : -0.75, kB);
 }
 
 } // namespace
@@ -258,10 +261,14 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->T < b->T; });
     if (sorted.empty())
         return analysis;
+    // The slopes turn into energies with the Boltzmann constant of the model
+    // that made the points: the measured host model's is CODATA's, not the
+    // program's (which is 3.6e-4 larger in eV/K).
+    const double kB = model.Band(sorted.front()->T).kB;
 
     if (!analysis.doped) {
         analysis.intrinsicThroughout = true;
-        fitIntrinsic(sorted, netDoping, analysis);
+        fitIntrinsic(sorted, netDoping, kB, analysis);
         return analysis;
     }
 
@@ -281,8 +288,8 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
     findSaturation(model, sorted, netDoping, analysis);
 
     const double compensating = analysis.pType ? params.ND + params.ND2 : params.NA + params.NA2;
-    fitFreezeOut(sorted, netDoping, compensating, analysis);
-    fitIntrinsic(sorted, netDoping, analysis);
+    fitFreezeOut(sorted, netDoping, compensating, kB, analysis);
+    fitIntrinsic(sorted, netDoping, kB, analysis);
     return analysis;
 }
 

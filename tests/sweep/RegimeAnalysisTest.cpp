@@ -1,7 +1,9 @@
 #include "sweep/RegimeAnalysis.h"
 
 #include "engine/BandModel.h"
+#include "engine/HostModel.h"
 #include "engine/HostTables.h"
+#include "engine/MeasuredHosts.h"
 #include "engine/NeutralitySolver.h"
 #include "engine/NumberText.h"
 #include "engine/PhysicalConstants.h"
@@ -50,14 +52,15 @@ TCarrierParams Params(int hostRow, const Doping& d)
 
 // The points the engine gives at T = from, from + step, … up to `to`, in that
 // order (a negative step runs from `from` down to `to`).
-std::vector<TRegimeSample> Sweep(const TCarrierParams& params, double from, double to, double step)
+std::vector<TRegimeSample> Sweep(
+    const TCarrierParams& params, double from, double to, double step, HostModel hostModel = HostModel::Standard)
 {
     std::vector<TRegimeSample> samples;
     for (int i = 0;; ++i) {
         const double T = from + i * step;
         if (step > 0 ? T > to + 1e-9 : T < to - 1e-9)
             break;
-        const TBandState band = EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
+        const TBandState band = EvaluateHostBand(hostModel, T, params.Host, params);
         const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2);
         samples.push_back(RegimeSampleOf(point,
             DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2), MajoritySpecies(params)));
@@ -182,6 +185,61 @@ TEST(AnalyseRegimes, FlaggedPointsAreLeftOutAndCounted)
     EXPECT_GT(flaggedInFreezeOut, 10);
     EXPECT_EQ(analysis.freezeOutRangePoints, analysis.freezeOutFit->points + analysis.freezeOutLeftOut.Total());
     EXPECT_EQ(analysis.intrinsicRangePoints, analysis.intrinsicFit->points + analysis.intrinsicLeftOut.Total());
+}
+
+// −(k/q) × the least-squares slope of y against 1/T [eV], worked out here in
+// long double, for the points of `samples` from TLow to THigh.
+template <typename Y>
+double SlopeEnergyOver(const std::vector<TRegimeSample>& samples, const TArrheniusFit& fit, Y y, long double kOverQ)
+{
+    long double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int count = 0;
+    for (const TRegimeSample& sample : samples) {
+        if (sample.T < fit.TLow || sample.T > fit.THigh)
+            continue;
+        const long double x = 1.0L / sample.T, value = y(sample);
+        sx += x;
+        sy += value;
+        sxx += x * x;
+        sxy += x * value;
+        ++count;
+    }
+    EXPECT_EQ(count, fit.points);
+    const long double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    return static_cast<double>(-kOverQ * slope);
+}
+
+// Each model's points carry its own Boltzmann constant, and the slopes turn
+// back into energies with it: the measured model's CODATA k/q is 3.6e-4
+// below the program's 1.381e-23/1.602e-19, which once raised every estimate
+// under it by that much.
+TEST(AnalyseRegimes, SlopesTurnIntoEnergiesWithTheConstantsOfTheModelThatMadeThePoints)
+{
+    const long double programK = static_cast<long double>(constants::kBoltzmann) / constants::kElementaryCharge;
+    const long double codataK = static_cast<long double>(codata::kBoltzmann) / codata::kElementaryCharge;
+    ASSERT_NEAR(static_cast<double>(programK / codataK - 1), 3.645e-4, 0.001e-4);
+    struct Case {
+        const char* name;
+        HostModel model;
+        long double kOverQ;
+    };
+    const Case cases[] = {
+        { "standard", HostModel::Standard, programK },
+        { "measured", HostModel::Measured, codataK },
+    };
+    const auto frozen = [](const TRegimeSample& s) { return std::log(s.n) - 0.75L * std::log(s.T); };
+    const auto intrinsic = [](const TRegimeSample& s) { return std::log(std::sqrt(s.n * s.p)) - 1.5L * std::log(s.T); };
+    const TCarrierParams params = Params(kSilicon, { .ND = 1e15, .dED = 45 });
+    for (const Case& c : cases) {
+        const std::vector<TRegimeSample> samples = Sweep(params, 2, 1000, 1, c.model);
+        const TRegimeAnalysis analysis = AnalyseRegimes(samples, params, CarrierStatistics::Boltzmann, c.model);
+        ASSERT_TRUE(analysis.freezeOutFit && analysis.intrinsicFit) << c.name;
+        ASSERT_EQ(analysis.freezeOutLaw, FreezeOutLaw::Uncompensated) << c.name;
+        const double frozenSlope = SlopeEnergyOver(samples, *analysis.freezeOutFit, frozen, c.kOverQ);
+        const double intrinsicSlope = SlopeEnergyOver(samples, *analysis.intrinsicFit, intrinsic, c.kOverQ);
+        EXPECT_NEAR(analysis.freezeOutFit->energy / frozenSlope, 1, 1e-9) << c.name;
+        EXPECT_NEAR(analysis.intrinsicFit->energy / intrinsicSlope, 1, 1e-9) << c.name;
+    }
 }
 
 TEST(AnalyseRegimes, AFitNeedsThreePoints)
