@@ -19,10 +19,12 @@ constexpr double kIntrinsicFactor = 10; // ni above this many times the net dopi
 // Each freeze-out law holds where the majority carriers outnumber the
 // compensating dopants, or are outnumbered by them, by this factor.
 constexpr double kLawMargin = 10;
-// A crossing temperature is found to this share of itself, far below the
-// four digits it is printed with.
-constexpr double kCrossingResolution = 1e-9;
-constexpr int kMostCrossingSteps = 100;
+// A crossing temperature is bisected until its bracket cannot be halved in
+// a double: the model solved again is smooth far below its tenth digit, so
+// whatever two points the sweep's step puts around it, the same
+// kCrossingDigits come out. A guard: a bracket between two temperatures
+// reaches adjacent doubles in well under this many halvings.
+constexpr int kMostCrossingSteps = 200;
 // The saturation range: the majority carriers within this share of the net doping.
 constexpr double kSaturationBand = 0.1;
 
@@ -30,8 +32,10 @@ constexpr double kSaturationBand = 0.1;
 // on the side `belowAtLow` says.
 template <typename Solved> double solvedCrossing(double low, double high, double level, bool belowAtLow, Solved solved)
 {
-    for (int step = 0; step < kMostCrossingSteps && high - low > kCrossingResolution * high; ++step) {
+    for (int step = 0; step < kMostCrossingSteps; ++step) {
         const double middle = low + (high - low) / 2;
+        if (middle <= low || middle >= high)
+            break;
         const double at = solved(middle);
         if (at == level)
             return middle;

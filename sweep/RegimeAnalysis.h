@@ -108,6 +108,11 @@ struct TRegimeAnalysis {
     friend bool operator==(const TRegimeAnalysis&, const TRegimeAnalysis&) = default;
 };
 
+// The significant digits of a crossing temperature that any step of the
+// sweep gives alike: it is bisected to the last bit of a double, and the
+// model's own rounding moves it no more than a few units in the fifteenth.
+inline constexpr int kCrossingDigits = 10;
+
 // The fewest majority carriers a fit reads [cm^-3]: a thousand times the
 // solver's neutrality tolerance.
 inline constexpr double kResolvedCarriers = static_cast<double>(1000 * kNeutralityTolerance);

@@ -2,6 +2,7 @@
 #include "sweep/RegimeReport.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +29,18 @@ std::string text(const Number& value)
     std::string cell;
     if (value)
         AppendCsvNumber(cell, *value);
+    return cell;
+}
+
+// A crossing temperature to the digits that do not depend on the sweep's step.
+std::string crossing(const Number& value)
+{
+    std::string cell;
+    if (value) {
+        char buffer[64];
+        cell.assign(buffer,
+            std::to_chars(buffer, buffer + sizeof buffer, *value, std::chars_format::general, kCrossingDigits).ptr);
+    }
     return cell;
 }
 
@@ -71,20 +84,23 @@ const std::array kSummaryKeys {
     SummaryKey { "majority_carrier", "", "多数キャリア (n, p; ドーピングなしは空)",
         [](const Analysis& a) { return std::string(a.doped ? (a.pType ? "p" : "n") : ""); } },
     SummaryKey { "freeze_out_K", "K", "凍結温度: 多数不純物の50 %がイオン化する温度",
-        [](const Analysis& a) { return text(a.freezeOutT); } },
+        [](const Analysis& a) { return crossing(a.freezeOutT); } },
     SummaryKey { "freeze_out_ND_K", "K", "ND の50 %がイオン化する温度 (ND2, NA, NA2 も同様)",
-        [](const Analysis& a) { return text(a.speciesFreezeOutT[kDonor1]); } },
-    SummaryKey { "freeze_out_NA_K", "K", "", [](const Analysis& a) { return text(a.speciesFreezeOutT[kAcceptor1]); } },
-    SummaryKey { "freeze_out_ND2_K", "K", "", [](const Analysis& a) { return text(a.speciesFreezeOutT[kDonor2]); } },
-    SummaryKey { "freeze_out_NA2_K", "K", "", [](const Analysis& a) { return text(a.speciesFreezeOutT[kAcceptor2]); } },
+        [](const Analysis& a) { return crossing(a.speciesFreezeOutT[kDonor1]); } },
+    SummaryKey {
+        "freeze_out_NA_K", "K", "", [](const Analysis& a) { return crossing(a.speciesFreezeOutT[kAcceptor1]); } },
+    SummaryKey {
+        "freeze_out_ND2_K", "K", "", [](const Analysis& a) { return crossing(a.speciesFreezeOutT[kDonor2]); } },
+    SummaryKey {
+        "freeze_out_NA2_K", "K", "", [](const Analysis& a) { return crossing(a.speciesFreezeOutT[kAcceptor2]); } },
     SummaryKey { "intrinsic_onset_K", "K", "真性領域の始まり: ni が正味のドープ密度に等しくなる温度",
-        [](const Analysis& a) { return text(a.intrinsicOnsetT); } },
+        [](const Analysis& a) { return crossing(a.intrinsicOnsetT); } },
     SummaryKey { "intrinsic_throughout", "", "1: 掃引の全域で ni が正味のドープ密度より大きい",
         [](const Analysis& a) { return flag(a.intrinsicThroughout); } },
     SummaryKey { "saturation_start_K", "K", "飽和領域 (多数キャリアが正味のドープ密度の ±10 % 以内) の始まり",
-        [](const Analysis& a) { return text(a.saturationStartT); } },
+        [](const Analysis& a) { return crossing(a.saturationStartT); } },
     SummaryKey {
-        "saturation_end_K", "K", "飽和領域の終わり", [](const Analysis& a) { return text(a.saturationEndT); } },
+        "saturation_end_K", "K", "飽和領域の終わり", [](const Analysis& a) { return crossing(a.saturationEndT); } },
     SummaryKey { "saturated_at_start", "", "1: 掃引の最初の点が飽和領域にある",
         [](const Analysis& a) { return flag(a.saturatedAtStart); } },
     SummaryKey { "saturated_at_end", "", "1: 掃引の最後の点が飽和領域にある",

@@ -349,8 +349,8 @@ TEST(AnalyseRegimes, CrossingsAreTheModelsWhateverTheStep)
         for (const double step : { 100.0, 37.0, 7.0 }) {
             const TRegimeAnalysis coarse = AnalyseRegimes(Sweep(params, 5, 900, step), params);
             ASSERT_TRUE(coarse.freezeOutT && coarse.intrinsicOnsetT) << c.name << " by " << step;
-            EXPECT_NEAR(*coarse.freezeOutT / *fine.freezeOutT, 1, 1e-7) << c.name << " by " << step;
-            EXPECT_NEAR(*coarse.intrinsicOnsetT / *fine.intrinsicOnsetT, 1, 1e-7) << c.name << " by " << step;
+            EXPECT_NEAR(*coarse.freezeOutT / *fine.freezeOutT, 1, 1e-13) << c.name << " by " << step;
+            EXPECT_NEAR(*coarse.intrinsicOnsetT / *fine.intrinsicOnsetT, 1, 1e-13) << c.name << " by " << step;
         }
     }
     const TCarrierParams phosphorus = Params(kSilicon, { .ND = 1e16, .dED = 45 });
