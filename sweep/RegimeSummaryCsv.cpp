@@ -61,7 +61,7 @@ Number scaled(const std::optional<TArrheniusFit>& fit, double scale)
 
 Number levelEstimate(const Analysis& a, Number TArrheniusFit::*half = nullptr)
 {
-    if (!a.freezeOutFit)
+    if (!a.freezeOutFit || a.levelWithheld != LevelWithheld::No)
         return std::nullopt;
     const Number slope = half ? (*a.freezeOutFit).*half : Number(a.freezeOutFit->energy);
     return slope ? Number(kMilli * LevelFromSlope(*slope, a.freezeOutLaw)) : std::nullopt;
@@ -73,6 +73,19 @@ Number gapEstimate(const Analysis& a, Number TArrheniusFit::*half = nullptr)
         return std::nullopt;
     const Number slope = half ? (*a.intrinsicFit).*half : Number(a.intrinsicFit->energy);
     return slope ? Number(GapFromSlope(*slope)) : std::nullopt;
+}
+
+std::string_view withheldName(LevelWithheld withheld)
+{
+    switch (withheld) {
+    case LevelWithheld::NotRising:
+        return "not_rising";
+    case LevelWithheld::AboveGap:
+        return "above_gap";
+    case LevelWithheld::No:
+        break;
+    }
+    return "";
 }
 
 template <typename Field> Number fitField(const std::optional<TArrheniusFit>& fit, Field field)
@@ -113,14 +126,19 @@ const std::array kSummaryKeys {
         } },
     SummaryKey { "freeze_out_slope_meV", "meV", "凍結領域の傾き",
         [](const Analysis& a) { return text(scaled(a.freezeOutFit, kMilli)); } },
-    SummaryKey { "level_estimate_meV", "meV", "傾きから推定した多数不純物のイオン化エネルギー",
+    SummaryKey { "level_species", "", "傾きが表す不純物 (ND, ND2, NA, NA2): 当てはめ範囲でイオン化が進む種類",
+        [](const Analysis& a) { return a.doped ? std::string(SpeciesName(a.slopeSpecies)) : std::string(); } },
+    SummaryKey { "level_estimate_meV", "meV", "傾きから推定したその不純物のイオン化エネルギー",
         [](const Analysis& a) { return text(levelEstimate(a)); } },
     SummaryKey { "level_estimate_colder_half_meV", "meV", "同じ推定を当てはめ範囲の低温側半分の点から",
         [](const Analysis& a) { return text(levelEstimate(a, &TArrheniusFit::colderHalf)); } },
     SummaryKey { "level_estimate_hotter_half_meV", "meV", "同じ推定を高温側半分の点から",
         [](const Analysis& a) { return text(levelEstimate(a, &TArrheniusFit::hotterHalf)); } },
-    SummaryKey { "level_input_meV", "meV", "入力した多数不純物のイオン化エネルギー",
-        [](const Analysis& a) { return a.doped ? text(a.majorityLevel) : std::string(); } },
+    SummaryKey { "level_withheld", "",
+        "推定を空にした理由 (not_rising: 範囲の全体か半分で傾きが 0 以下、above_gap: Eg0 以上)",
+        [](const Analysis& a) { return std::string(withheldName(a.levelWithheld)); } },
+    SummaryKey { "level_input_meV", "meV", "入力したその不純物のイオン化エネルギー",
+        [](const Analysis& a) { return a.doped ? text(a.slopeLevel) : std::string(); } },
     SummaryKey { "freeze_out_fit_low_K", "K", "当てはめに使った最も低い温度",
         [](const Analysis& a) { return text(fitField(a.freezeOutFit, &TArrheniusFit::TLow)); } },
     SummaryKey { "freeze_out_fit_high_K", "K", "当てはめに使った最も高い温度",

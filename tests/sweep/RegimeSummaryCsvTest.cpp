@@ -155,6 +155,39 @@ TEST(RegimeSummaryCsv, CrossingsPrintOnlyDigitsThatEveryStepGivesAlike)
     }
 }
 
+// The estimate's species is named, and an estimate no level could have is
+// left empty with the reason: Si with 1e15 of a 45 meV and 1e16 of a 150 meV
+// donor printed 40.83 meV (halves 44.38 and −2.157) as the 150 meV level.
+TEST(RegimeSummaryCsv, NamesTheSlopesSpeciesAndWithholdsWhatNoLevelCouldBe)
+{
+    TCarrierParams params;
+    params.Host = HostTable[0];
+    params.ND = 1e15;
+    params.dED = 45;
+    params.ND2 = 1e16;
+    params.dED2 = 150;
+    const TRegimeAnalysis twoDonors = Analysed(params, 2, 1000, 1);
+    params.ND2 = 0;
+    const TRegimeAnalysis oneDonor = Analysed(params, 2, 1000, 1);
+    std::map<std::string, Field> mixed, alone;
+    for (const auto& [key, field] : Fields(RegimeSummaryCsv(twoDonors)))
+        mixed[key] = field;
+    for (const auto& [key, field] : Fields(RegimeSummaryCsv(oneDonor)))
+        alone[key] = field;
+
+    EXPECT_EQ(mixed["level_species"].value, "ND");
+    EXPECT_EQ(mixed["level_input_meV"].value, "45");
+    EXPECT_EQ(mixed["level_withheld"].value, "not_rising");
+    for (const char* key : { "level_estimate_meV", "level_estimate_colder_half_meV", "level_estimate_hotter_half_meV" })
+        EXPECT_EQ(mixed[key].value, "") << key;
+    EXPECT_NE(mixed["freeze_out_slope_meV"].value, "") << "the slope itself is still given";
+    EXPECT_NEAR(Number(mixed["freeze_out_ND2_K"].value), 234.87, 0.01);
+
+    EXPECT_EQ(alone["level_species"].value, "ND");
+    EXPECT_EQ(alone["level_withheld"].value, "");
+    EXPECT_NEAR(Number(alone["level_estimate_meV"].value), 45, 1);
+}
+
 TEST(RegimeSummaryCsv, TheHelpNamesEveryKey)
 {
     TRegimeAnalysis analysis;
