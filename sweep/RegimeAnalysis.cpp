@@ -110,15 +110,18 @@ std::optional<TArrheniusFit> fitOver(
 }
 
 // The model solved again at any temperature, as the sweep solved it.
+// The solver starts each bisection from the levels it found last, which the
+// crossings' bisections in T keep close; its results are SolveNeutrality's.
 struct SolvedAgain {
     const TCarrierParams& params;
     CarrierStatistics statistics;
     HostModel hostModel;
+    mutable TNeutralitySolver solver { BisectionPath::Replay, statistics };
 
     TBandState Band(double T) const { return EvaluateHostBand(hostModel, T, params.Host, params); }
     TSweepPoint Point(const TBandState& band) const
     {
-        return SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, statistics);
+        return solver.Solve(band, params.ND, params.NA, params.ND2, params.NA2);
     }
     TPointDetails Details(double T) const
     {
