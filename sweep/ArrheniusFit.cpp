@@ -23,7 +23,7 @@ int distinctTemperatures(const double* T, std::size_t count)
 }
 
 // −k × the least-squares slope of y against 1/T [eV], or nothing.
-std::optional<double> slopeEnergy(const double* T, const double* y, std::size_t count)
+std::optional<double> slopeEnergy(const double* T, const double* y, std::size_t count, double kB)
 {
     if (distinctTemperatures(T, count) < kFewestFitPoints)
         return std::nullopt;
@@ -34,14 +34,14 @@ std::optional<double> slopeEnergy(const double* T, const double* y, std::size_t 
     gsl_fit_linear(x.data(), 1, y, 1, count, &intercept, &slope, &cov00, &cov01, &cov11, &sumsq);
     if (!std::isfinite(slope))
         return std::nullopt;
-    return -constants::kBoltzmann * slope / constants::kElementaryCharge;
+    return -kB * slope / constants::kElementaryCharge;
 }
 
 } // namespace
 
-std::optional<TArrheniusFit> FitArrhenius(const std::vector<double>& T, const std::vector<double>& y)
+std::optional<TArrheniusFit> FitArrhenius(const std::vector<double>& T, const std::vector<double>& y, double kB)
 {
-    const std::optional<double> energy = slopeEnergy(T.data(), y.data(), T.size());
+    const std::optional<double> energy = slopeEnergy(T.data(), y.data(), T.size(), kB);
     if (!energy)
         return std::nullopt;
     TArrheniusFit fit;
@@ -51,8 +51,8 @@ std::optional<TArrheniusFit> FitArrhenius(const std::vector<double>& T, const st
     fit.points = static_cast<int>(T.size());
     if (distinctTemperatures(T.data(), T.size()) >= 2 * kFewestFitPoints) {
         const std::size_t half = T.size() / 2;
-        fit.colderHalf = slopeEnergy(T.data(), y.data(), half);
-        fit.hotterHalf = slopeEnergy(T.data() + half, y.data() + half, T.size() - half);
+        fit.colderHalf = slopeEnergy(T.data(), y.data(), half, kB);
+        fit.hotterHalf = slopeEnergy(T.data() + half, y.data() + half, T.size() - half, kB);
         if (!fit.colderHalf || !fit.hotterHalf)
             fit.colderHalf = fit.hotterHalf = std::nullopt;
     }

@@ -14,7 +14,7 @@ namespace mireval {
 // What the energy really depends on is the range; the same fit over the
 // colder and the hotter half of the points shows how much.
 struct TArrheniusFit {
-    double energy = 0;          // −k × slope [eV]
+    double energy = 0;          // −k × slope [eV], k that of the points' band model
     double TLow = 0, THigh = 0; // the temperatures of the points used [K]
     int points = 0;
     // The energy from the colder and from the hotter half of the points
@@ -25,7 +25,10 @@ struct TArrheniusFit {
 };
 
 // The fit of y against 1/T over points in rising T; none with fewer than
-// three temperatures, or a line that is not finite.
-std::optional<TArrheniusFit> FitArrhenius(const std::vector<double>& T, const std::vector<double>& y);
+// three temperatures, or a line that is not finite. kB is the Boltzmann
+// constant the points were computed with, in the band state's joules
+// (eV × the program's q, TBandState::kB): the slope turns back into
+// electronvolts with the constants that made it.
+std::optional<TArrheniusFit> FitArrhenius(const std::vector<double>& T, const std::vector<double>& y, double kB);
 
 } // namespace mireval

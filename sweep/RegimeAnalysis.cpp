@@ -19,10 +19,15 @@ constexpr double kIntrinsicFactor = 10; // ni above this many times the net dopi
 // Each freeze-out law holds where the majority carriers outnumber the
 // compensating dopants, or are outnumbered by them, by this factor.
 constexpr double kLawMargin = 10;
-// A crossing temperature is found to this share of itself, far below the
-// four digits it is printed with.
-constexpr double kCrossingResolution = 1e-9;
-constexpr int kMostCrossingSteps = 100;
+// A crossing temperature is bisected until its bracket cannot be halved in
+// a double: the model solved again is smooth far below its tenth digit, so
+// whatever two points the sweep's step puts around it, the same
+// kCrossingDigits come out. A guard: a bracket between two temperatures
+// reaches adjacent doubles in well under this many halvings.
+constexpr int kMostCrossingSteps = 200;
+// The most steps between fitted points that the freeze-out slope's species is
+// weighed over.
+constexpr std::size_t kWeighedSteps = 64;
 // The saturation range: the majority carriers within this share of the net doping.
 constexpr double kSaturationBand = 0.1;
 
@@ -30,8 +35,10 @@ constexpr double kSaturationBand = 0.1;
 // on the side `belowAtLow` says.
 template <typename Solved> double solvedCrossing(double low, double high, double level, bool belowAtLow, Solved solved)
 {
-    for (int step = 0; step < kMostCrossingSteps && high - low > kCrossingResolution * high; ++step) {
+    for (int step = 0; step < kMostCrossingSteps; ++step) {
         const double middle = low + (high - low) / 2;
+        if (middle <= low || middle >= high)
+            break;
         const double at = solved(middle);
         if (at == level)
             return middle;
@@ -88,28 +95,33 @@ std::vector<const TRegimeSample*> pointsOfRange(const std::vector<const TRegimeS
     return kept;
 }
 
-// ln(carriers · T^power) against 1/T over the points given.
+// ln(carriers · T^power) against 1/T over the points given; kB that of the
+// band states they were solved in.
 template <typename Carriers>
-std::optional<TArrheniusFit> fitOver(const std::vector<const TRegimeSample*>& points, Carriers carriers, double power)
+std::optional<TArrheniusFit> fitOver(
+    const std::vector<const TRegimeSample*>& points, Carriers carriers, double power, double kB)
 {
     std::vector<double> T, y;
     for (const TRegimeSample* sample : points) {
         T.push_back(sample->T);
         y.push_back(std::log(carriers(*sample)) + power * std::log(sample->T));
     }
-    return FitArrhenius(T, y);
+    return FitArrhenius(T, y, kB);
 }
 
 // The model solved again at any temperature, as the sweep solved it.
+// The solver starts each bisection from the levels it found last, which the
+// crossings' bisections in T keep close; its results are SolveNeutrality's.
 struct SolvedAgain {
     const TCarrierParams& params;
     CarrierStatistics statistics;
     HostModel hostModel;
+    mutable TNeutralitySolver solver { BisectionPath::Replay, statistics };
 
     TBandState Band(double T) const { return EvaluateHostBand(hostModel, T, params.Host, params); }
     TSweepPoint Point(const TBandState& band) const
     {
-        return SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, statistics);
+        return solver.Solve(band, params.ND, params.NA, params.ND2, params.NA2);
     }
     TPointDetails Details(double T) const
     {
@@ -169,7 +181,8 @@ double intrinsicCarriers(const TRegimeSample& sample)
 }
 
 // The intrinsic range: ni above ten times the net doping (every point without one).
-void fitIntrinsic(const std::vector<const TRegimeSample*>& sorted, double netDoping, TRegimeAnalysis& analysis)
+void fitIntrinsic(
+    const std::vector<const TRegimeSample*>& sorted, double netDoping, double kB, TRegimeAnalysis& analysis)
 {
     // Both carriers must be resolved for their product to be.
     const auto fewer = [](const TRegimeSample& sample) { return std::min(sample.n, sample.p); };
@@ -178,17 +191,24 @@ void fitIntrinsic(const std::vector<const TRegimeSample*>& sorted, double netDop
     };
     const std::vector<const TRegimeSample*> points =
         pointsOfRange(sorted, fewer, inRange, analysis.intrinsicRangePoints, analysis.intrinsicLeftOut);
-    analysis.intrinsicFit = fitOver(points, intrinsicCarriers, -1.5);
+    analysis.intrinsicFit = fitOver(points, intrinsicCarriers, -1.5, kB);
+}
+
+// The majority carriers of a point [cm^-3].
+double majorityCarriers(const TRegimeSample& sample, bool pType)
+{
+    return pType ? sample.p : sample.n;
 }
 
 // The freeze-out range: the majority carriers below a tenth of the net
 // doping. Each point follows the uncompensated law, the compensated one, or
-// lies between them; the law most points follow is fitted.
-void fitFreezeOut(
-    const std::vector<const TRegimeSample*>& sorted, double netDoping, double compensating, TRegimeAnalysis& analysis)
+// lies between them; the law most points follow is fitted. Gives the points
+// fitted.
+std::vector<const TRegimeSample*> fitFreezeOut(const std::vector<const TRegimeSample*>& sorted, double netDoping,
+    double compensating, double kB, TRegimeAnalysis& analysis)
 {
     const bool pType = analysis.pType;
-    const auto majority = [pType](const TRegimeSample& sample) { return pType ? sample.p : sample.n; };
+    const auto majority = [pType](const TRegimeSample& sample) { return majorityCarriers(sample, pType); };
     const auto inRange = [&](const TRegimeSample& sample) { return majority(sample) < kFrozenShare * netDoping; };
     const std::vector<const TRegimeSample*> points =
         pointsOfRange(sorted, majority, inRange, analysis.freezeOutRangePoints, analysis.freezeOutLeftOut);
@@ -205,7 +225,69 @@ void fitFreezeOut(
     analysis.freezeOutLaw = mostlyCompensated ? FreezeOutLaw::Compensated : FreezeOutLaw::Uncompensated;
     const std::vector<const TRegimeSample*>& fitted = mostlyCompensated ? compensated : uncompensated;
     analysis.freezeOutLeftOut.otherLaw = static_cast<int>(points.size() - fitted.size());
-    analysis.freezeOutFit = fitOver(fitted, majority, mostlyCompensated ? -1.5 : -0.75);
+    analysis.freezeOutFit = fitOver(fitted, majority, mostlyCompensated ? -1.5 : -0.75, kB);
+    return fitted;
+}
+
+// The species whose level the freeze-out slope reflects. The fit reads the
+// logarithm of the majority carriers, and between two fitted points each
+// species of the majority type has its part of the rise of that logarithm in
+// proportion to the impurities it newly ionised. Summed over the range, the
+// species with the larger part is the one freezing out there; one already
+// all ionised, or still all frozen, has none. Up to kWeighedSteps steps
+// between the fitted points are weighed: the parts are shares of each
+// step's rise, so coarser steps add up to nearly the same.
+ImpuritySpecies slopeSpeciesOf(
+    const SolvedAgain& model, const std::vector<const TRegimeSample*>& fitted, const TRegimeAnalysis& analysis)
+{
+    if (!analysis.twoMajoritySpecies || fitted.size() < 2)
+        return analysis.majority;
+    const TCarrierParams& params = model.params;
+    const bool pType = analysis.pType;
+    const ImpuritySpecies first = pType ? kAcceptor1 : kDonor1, second = pType ? kAcceptor2 : kDonor2;
+    const double firstDensity = pType ? params.NA : params.ND, secondDensity = pType ? params.NA2 : params.ND2;
+    const auto ionised = [&](const TPointDetails& details, ImpuritySpecies s, double density) {
+        return density * details.ionised[s].value_or(0);
+    };
+    const std::size_t steps = std::min(fitted.size() - 1, kWeighedSteps);
+    double firstPart = 0, secondPart = 0;
+    const TRegimeSample* previous = fitted.front();
+    TPointDetails previousDetails = model.Details(previous->T);
+    for (std::size_t k = 1; k <= steps; ++k) {
+        const TRegimeSample* current = fitted[k * (fitted.size() - 1) / steps];
+        const TPointDetails details = model.Details(current->T);
+        const double firstRise = ionised(details, first, firstDensity) - ionised(previousDetails, first, firstDensity);
+        const double secondRise =
+            ionised(details, second, secondDensity) - ionised(previousDetails, second, secondDensity);
+        const double logRise =
+            std::log(majorityCarriers(*current, pType)) - std::log(majorityCarriers(*previous, pType));
+        if (firstRise + secondRise > 0) {
+            firstPart += logRise * firstRise / (firstRise + secondRise);
+            secondPart += logRise * secondRise / (firstRise + secondRise);
+        }
+        previous = current;
+        previousDetails = details;
+    }
+    if (firstPart > secondPart)
+        return first;
+    return secondPart > firstPart ? second : analysis.majority;
+}
+
+// Whether the levels the freeze-out fit implies, over its whole range and
+// each half, are all ionisation energies a level could have: above 0 and
+// below the gap.
+LevelWithheld levelWithheld(const TArrheniusFit& fit, FreezeOutLaw law, double gap)
+{
+    std::vector<double> levels { LevelFromSlope(fit.energy, law) };
+    for (const std::optional<double>& half : { fit.colderHalf, fit.hotterHalf }) {
+        if (half)
+            levels.push_back(LevelFromSlope(*half, law));
+    }
+    if (std::any_of(levels.begin(), levels.end(), [](double level) { return !(level > 0); }))
+        return LevelWithheld::NotRising;
+    if (std::any_of(levels.begin(), levels.end(), [gap](double level) { return !(level < gap); }))
+        return LevelWithheld::AboveGap;
+    return LevelWithheld::No;
 }
 
 } // namespace
@@ -247,7 +329,10 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
     analysis.pType = net < 0;
     analysis.majority = majority;
     const double levels[kSpeciesCount] = { params.dED, params.dEA, params.dED2, params.dEA2 };
-    analysis.majorityLevel = levels[majority];
+    analysis.slopeSpecies = majority;
+    analysis.slopeLevel = levels[majority];
+    analysis.twoMajoritySpecies =
+        analysis.pType ? (params.NA > 0 && params.NA2 > 0) : (params.ND > 0 && params.ND2 > 0);
     analysis.inputGap = params.Host.Eg0;
 
     std::vector<const TRegimeSample*> sorted;
@@ -258,10 +343,14 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->T < b->T; });
     if (sorted.empty())
         return analysis;
+    // The slopes turn into energies with the Boltzmann constant of the model
+    // that made the points: the measured host model's is CODATA's, not the
+    // program's (which is 3.6e-4 larger in eV/K).
+    const double kB = model.Band(sorted.front()->T).kB;
 
     if (!analysis.doped) {
         analysis.intrinsicThroughout = true;
-        fitIntrinsic(sorted, netDoping, analysis);
+        fitIntrinsic(sorted, netDoping, kB, analysis);
         return analysis;
     }
 
@@ -281,8 +370,13 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
     findSaturation(model, sorted, netDoping, analysis);
 
     const double compensating = analysis.pType ? params.ND + params.ND2 : params.NA + params.NA2;
-    fitFreezeOut(sorted, netDoping, compensating, analysis);
-    fitIntrinsic(sorted, netDoping, analysis);
+    const std::vector<const TRegimeSample*> fitted = fitFreezeOut(sorted, netDoping, compensating, kB, analysis);
+    if (analysis.freezeOutFit) {
+        analysis.slopeSpecies = slopeSpeciesOf(model, fitted, analysis);
+        analysis.slopeLevel = levels[analysis.slopeSpecies];
+        analysis.levelWithheld = levelWithheld(*analysis.freezeOutFit, analysis.freezeOutLaw, analysis.inputGap);
+    }
+    fitIntrinsic(sorted, netDoping, kB, analysis);
     return analysis;
 }
 

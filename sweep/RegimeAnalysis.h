@@ -41,6 +41,17 @@ TRegimeSample RegimeSampleOf(
 // that its slope is ΔE/2 or ΔE.
 enum class FreezeOutLaw { Uncompensated, Compensated };
 
+// Why the freeze-out fit implies no level. No ionisation energy is 0 or
+// less, or above the gap; a slope that says so over the whole range or either
+// half of it comes from a range that no single level's freeze-out explains,
+// most often one that runs past the end of one species' freeze-out into the
+// start of another's.
+enum class LevelWithheld {
+    No,
+    NotRising, // an estimate of 0 or less: the carriers do not rise as one level's freeze-out
+    AboveGap,  // an estimate at or above Eg0
+};
+
 // The points of a fit's range that it leaves out, by reason.
 struct TLeftOutPoints {
     int flagged = 0;    // a validity flag: the model or the solver does not hold there
@@ -74,11 +85,19 @@ struct TRegimeAnalysis {
     // Every point of the sweep already has ni above the net doping (always so
     // without a net doping).
     bool intrinsicThroughout = false;
-    // The majority dopant, its ionisation energy as given [meV], and the gap
-    // at 0 K as given [eV]: what the fits' estimates stand beside.
+    // The majority dopant, and the gap at 0 K as given [eV].
     ImpuritySpecies majority = kDonor1;
-    double majorityLevel = 0;
     double inputGap = 0;
+    // The species whose level the freeze-out slope reflects: of the species
+    // of the majority type, the one whose newly ionised impurities raise
+    // ln(carriers) most over the fitted points (the majority dopant without a
+    // fit). Its ionisation energy as given [meV] stands beside the estimate.
+    ImpuritySpecies slopeSpecies = kDonor1;
+    double slopeLevel = 0;
+    // Both species of the majority type are there (ND and ND2, or NA and NA2).
+    bool twoMajoritySpecies = false;
+    // Whether the estimate and its halves are withheld, and why.
+    LevelWithheld levelWithheld = LevelWithheld::No;
     // The freeze-out range: the majority carriers fewer than 10 % of the net
     // doping. (The majority dopant's own ionised share cannot mark it: with
     // compensation it never falls below NA/ND.) Its points under the law
@@ -107,6 +126,11 @@ struct TRegimeAnalysis {
 
     friend bool operator==(const TRegimeAnalysis&, const TRegimeAnalysis&) = default;
 };
+
+// The significant digits of a crossing temperature that any step of the
+// sweep gives alike: it is bisected to the last bit of a double, and the
+// model's own rounding moves it no more than a few units in the fifteenth.
+inline constexpr int kCrossingDigits = 10;
 
 // The fewest majority carriers a fit reads [cm^-3]: a thousand times the
 // solver's neutrality tolerance.

@@ -77,9 +77,37 @@ std::string slopeText(const std::optional<TArrheniusFit>& fit, int rangePoints, 
         + std::to_string(fit->points) + " 点" + (left.empty() ? "" : "; " + left) + ")";
 }
 
+// The first part of the freeze-out fit's range whose estimate [eV] is not
+// `fine`: the whole range, its colder or its hotter half.
+template <typename Fine> std::string partNotFine(const TRegimeAnalysis& analysis, Fine fine)
+{
+    const TArrheniusFit& fit = *analysis.freezeOutFit;
+    const auto isFine = [&](double slope) { return fine(LevelFromSlope(slope, analysis.freezeOutLaw)); };
+    if (!isFine(fit.energy))
+        return "範囲全体";
+    return fit.colderHalf && !isFine(*fit.colderHalf) ? "範囲の低温側半分" : "範囲の高温側半分";
+}
+
+// Why the freeze-out slope implies no level, in place of the estimate.
+std::string withheldText(const TRegimeAnalysis& analysis)
+{
+    const double gap = analysis.inputGap;
+    const std::string why = analysis.levelWithheld == LevelWithheld::NotRising
+        ? partNotFine(analysis, [](double level) { return level > 0; })
+            + "の傾きが 0 以下: キャリアが一つの準位の凍結のようには増えていない"
+        : partNotFine(analysis, [gap](double level) { return level < gap; }) + "からの値が禁制帯幅 Eg0 ("
+            + inputNumber(gap) + " eV) 以上";
+    const ImpuritySpecies first = analysis.pType ? kAcceptor1 : kDonor1;
+    const ImpuritySpecies second = analysis.pType ? kAcceptor2 : kDonor2;
+    const std::string range = analysis.twoMajoritySpecies
+        ? std::string("範囲に ") + kSpeciesNames[first] + " と " + kSpeciesNames[second] + " の凍結が混ざっている"
+        : std::string("範囲が一つの準位の凍結に収まっていない");
+    return "  推定 " + std::string(kLevelNames[analysis.slopeSpecies]) + ": 示さず (" + why + "。" + range + ")\n";
+}
+
 std::string freezeOutLines(const TRegimeAnalysis& analysis, const std::string& carrier)
 {
-    const std::string level = kLevelNames[analysis.majority];
+    const std::string level = kLevelNames[analysis.slopeSpecies];
     const std::optional<TArrheniusFit>& fit = analysis.freezeOutFit;
     if (!analysis.doped)
         return "凍結領域の傾き: ドーピングなし\n";
@@ -91,10 +119,12 @@ std::string freezeOutLines(const TRegimeAnalysis& analysis, const std::string& c
     const std::string law = compensated ? "補償あり, 傾き = " + level + "; ln(" + carrier + "·T^-3/2)"
                                         : "補償なし, 傾き = " + level + "/2; ln(" + carrier + "·T^-3/4)";
     const auto estimate = [&](double slope) { return kMilli * LevelFromSlope(slope, analysis.freezeOutLaw); };
-    return "凍結領域の傾き (" + law
-        + " 対 1/T): " + slopeText(fit, analysis.freezeOutRangePoints, analysis.freezeOutLeftOut, kMilli, "meV") + '\n'
-        + "  推定 " + level + " = " + number(estimate(fit->energy)) + " meV (入力 "
-        + inputNumber(analysis.majorityLevel) + " meV" + halvesText(*fit, estimate, "meV") + ")\n";
+    const std::string slopeLine = "凍結領域の傾き (" + law
+        + " 対 1/T): " + slopeText(fit, analysis.freezeOutRangePoints, analysis.freezeOutLeftOut, kMilli, "meV") + '\n';
+    if (analysis.levelWithheld != LevelWithheld::No)
+        return slopeLine + withheldText(analysis);
+    return slopeLine + "  推定 " + level + " = " + number(estimate(fit->energy)) + " meV (入力 "
+        + inputNumber(analysis.slopeLevel) + " meV" + halvesText(*fit, estimate, "meV") + ")\n";
 }
 
 std::string intrinsicLines(const TRegimeAnalysis& analysis)
@@ -123,6 +153,11 @@ std::string saturationText(const TRegimeAnalysis& analysis)
 }
 
 } // namespace
+
+std::string_view SpeciesName(ImpuritySpecies species)
+{
+    return kSpeciesNames[species];
+}
 
 std::string RegimeSummaryText(const TRegimeAnalysis& analysis)
 {

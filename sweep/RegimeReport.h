@@ -13,10 +13,15 @@ namespace mireval {
 // whatever the locale.
 std::string RegimeSummaryText(const TRegimeAnalysis& analysis);
 
+// The name of a species' density, as the summaries write it: ND, NA, ND2, NA2.
+std::string_view SpeciesName(ImpuritySpecies species);
+
 // The analysis for scripts: a "key,value,unit" header, then one such line a
 // value, every key on every run, in a fixed order; the value is empty where
-// the sweep does not reach or resolve it. Numbers are the shortest text that
-// reads back as the same double. The keys are listed by RegimeSummaryKeysHelp.
+// the sweep does not reach or resolve it. Crossing temperatures have
+// kCrossingDigits significant digits, the digits any step gives alike; the
+// other numbers are the shortest text that reads back as the same double.
+// The keys are listed by RegimeSummaryKeysHelp.
 std::string RegimeSummaryCsv(const TRegimeAnalysis& analysis);
 
 // The same lines as fields, in the same order: for callers that want the

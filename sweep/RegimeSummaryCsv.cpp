@@ -2,6 +2,7 @@
 #include "sweep/RegimeReport.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -31,6 +32,18 @@ std::string text(const Number& value)
     return cell;
 }
 
+// A crossing temperature to the digits that do not depend on the sweep's step.
+std::string crossing(const Number& value)
+{
+    std::string cell;
+    if (value) {
+        char buffer[64];
+        cell.assign(buffer,
+            std::to_chars(buffer, buffer + sizeof buffer, *value, std::chars_format::general, kCrossingDigits).ptr);
+    }
+    return cell;
+}
+
 std::string count(int value)
 {
     return std::to_string(value);
@@ -48,7 +61,7 @@ Number scaled(const std::optional<TArrheniusFit>& fit, double scale)
 
 Number levelEstimate(const Analysis& a, Number TArrheniusFit::*half = nullptr)
 {
-    if (!a.freezeOutFit)
+    if (!a.freezeOutFit || a.levelWithheld != LevelWithheld::No)
         return std::nullopt;
     const Number slope = half ? (*a.freezeOutFit).*half : Number(a.freezeOutFit->energy);
     return slope ? Number(kMilli * LevelFromSlope(*slope, a.freezeOutLaw)) : std::nullopt;
@@ -62,6 +75,19 @@ Number gapEstimate(const Analysis& a, Number TArrheniusFit::*half = nullptr)
     return slope ? Number(GapFromSlope(*slope)) : std::nullopt;
 }
 
+std::string_view withheldName(LevelWithheld withheld)
+{
+    switch (withheld) {
+    case LevelWithheld::NotRising:
+        return "not_rising";
+    case LevelWithheld::AboveGap:
+        return "above_gap";
+    case LevelWithheld::No:
+        break;
+    }
+    return "";
+}
+
 template <typename Field> Number fitField(const std::optional<TArrheniusFit>& fit, Field field)
 {
     return fit ? Number(static_cast<double>((*fit).*field)) : std::nullopt;
@@ -71,20 +97,23 @@ const std::array kSummaryKeys {
     SummaryKey { "majority_carrier", "", "多数キャリア (n, p; ドーピングなしは空)",
         [](const Analysis& a) { return std::string(a.doped ? (a.pType ? "p" : "n") : ""); } },
     SummaryKey { "freeze_out_K", "K", "凍結温度: 多数不純物の50 %がイオン化する温度",
-        [](const Analysis& a) { return text(a.freezeOutT); } },
+        [](const Analysis& a) { return crossing(a.freezeOutT); } },
     SummaryKey { "freeze_out_ND_K", "K", "ND の50 %がイオン化する温度 (ND2, NA, NA2 も同様)",
-        [](const Analysis& a) { return text(a.speciesFreezeOutT[kDonor1]); } },
-    SummaryKey { "freeze_out_NA_K", "K", "", [](const Analysis& a) { return text(a.speciesFreezeOutT[kAcceptor1]); } },
-    SummaryKey { "freeze_out_ND2_K", "K", "", [](const Analysis& a) { return text(a.speciesFreezeOutT[kDonor2]); } },
-    SummaryKey { "freeze_out_NA2_K", "K", "", [](const Analysis& a) { return text(a.speciesFreezeOutT[kAcceptor2]); } },
+        [](const Analysis& a) { return crossing(a.speciesFreezeOutT[kDonor1]); } },
+    SummaryKey {
+        "freeze_out_NA_K", "K", "", [](const Analysis& a) { return crossing(a.speciesFreezeOutT[kAcceptor1]); } },
+    SummaryKey {
+        "freeze_out_ND2_K", "K", "", [](const Analysis& a) { return crossing(a.speciesFreezeOutT[kDonor2]); } },
+    SummaryKey {
+        "freeze_out_NA2_K", "K", "", [](const Analysis& a) { return crossing(a.speciesFreezeOutT[kAcceptor2]); } },
     SummaryKey { "intrinsic_onset_K", "K", "真性領域の始まり: ni が正味のドープ密度に等しくなる温度",
-        [](const Analysis& a) { return text(a.intrinsicOnsetT); } },
+        [](const Analysis& a) { return crossing(a.intrinsicOnsetT); } },
     SummaryKey { "intrinsic_throughout", "", "1: 掃引の全域で ni が正味のドープ密度より大きい",
         [](const Analysis& a) { return flag(a.intrinsicThroughout); } },
     SummaryKey { "saturation_start_K", "K", "飽和領域 (多数キャリアが正味のドープ密度の ±10 % 以内) の始まり",
-        [](const Analysis& a) { return text(a.saturationStartT); } },
+        [](const Analysis& a) { return crossing(a.saturationStartT); } },
     SummaryKey {
-        "saturation_end_K", "K", "飽和領域の終わり", [](const Analysis& a) { return text(a.saturationEndT); } },
+        "saturation_end_K", "K", "飽和領域の終わり", [](const Analysis& a) { return crossing(a.saturationEndT); } },
     SummaryKey { "saturated_at_start", "", "1: 掃引の最初の点が飽和領域にある",
         [](const Analysis& a) { return flag(a.saturatedAtStart); } },
     SummaryKey { "saturated_at_end", "", "1: 掃引の最後の点が飽和領域にある",
@@ -97,14 +126,19 @@ const std::array kSummaryKeys {
         } },
     SummaryKey { "freeze_out_slope_meV", "meV", "凍結領域の傾き",
         [](const Analysis& a) { return text(scaled(a.freezeOutFit, kMilli)); } },
-    SummaryKey { "level_estimate_meV", "meV", "傾きから推定した多数不純物のイオン化エネルギー",
+    SummaryKey { "level_species", "", "傾きが表す不純物 (ND, ND2, NA, NA2): 当てはめ範囲でイオン化が進む種類",
+        [](const Analysis& a) { return a.doped ? std::string(SpeciesName(a.slopeSpecies)) : std::string(); } },
+    SummaryKey { "level_estimate_meV", "meV", "傾きから推定したその不純物のイオン化エネルギー",
         [](const Analysis& a) { return text(levelEstimate(a)); } },
     SummaryKey { "level_estimate_colder_half_meV", "meV", "同じ推定を当てはめ範囲の低温側半分の点から",
         [](const Analysis& a) { return text(levelEstimate(a, &TArrheniusFit::colderHalf)); } },
     SummaryKey { "level_estimate_hotter_half_meV", "meV", "同じ推定を高温側半分の点から",
         [](const Analysis& a) { return text(levelEstimate(a, &TArrheniusFit::hotterHalf)); } },
-    SummaryKey { "level_input_meV", "meV", "入力した多数不純物のイオン化エネルギー",
-        [](const Analysis& a) { return a.doped ? text(a.majorityLevel) : std::string(); } },
+    SummaryKey { "level_withheld", "",
+        "推定を空にした理由 (not_rising: 範囲の全体か半分で傾きが 0 以下、above_gap: Eg0 以上)",
+        [](const Analysis& a) { return std::string(withheldName(a.levelWithheld)); } },
+    SummaryKey { "level_input_meV", "meV", "入力したその不純物のイオン化エネルギー",
+        [](const Analysis& a) { return a.doped ? text(a.slopeLevel) : std::string(); } },
     SummaryKey { "freeze_out_fit_low_K", "K", "当てはめに使った最も低い温度",
         [](const Analysis& a) { return text(fitField(a.freezeOutFit, &TArrheniusFit::TLow)); } },
     SummaryKey { "freeze_out_fit_high_K", "K", "当てはめに使った最も高い温度",

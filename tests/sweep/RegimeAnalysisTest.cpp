@@ -1,7 +1,9 @@
 #include "sweep/RegimeAnalysis.h"
 
 #include "engine/BandModel.h"
+#include "engine/HostModel.h"
 #include "engine/HostTables.h"
+#include "engine/MeasuredHosts.h"
 #include "engine/NeutralitySolver.h"
 #include "engine/NumberText.h"
 #include "engine/PhysicalConstants.h"
@@ -18,8 +20,9 @@
 namespace mireval {
 namespace {
 
-constexpr int kSilicon = 0, kGermanium = 1;
-constexpr int kPhosphorus = 2, kBoron = 0;
+constexpr int kSilicon = 0, kGermanium = 1, kSiliconCarbide = 5;
+constexpr int kPhosphorus = 2, kBoron = 0, kIndium = 3;
+constexpr int kNitrogenHexagonal = 0, kNitrogenCubic = 1;
 constexpr double kBoltzmannEV = constants::kBoltzmann / constants::kElementaryCharge; // [eV/K]
 
 double Level(std::optional<std::string_view> text)
@@ -50,14 +53,15 @@ TCarrierParams Params(int hostRow, const Doping& d)
 
 // The points the engine gives at T = from, from + step, … up to `to`, in that
 // order (a negative step runs from `from` down to `to`).
-std::vector<TRegimeSample> Sweep(const TCarrierParams& params, double from, double to, double step)
+std::vector<TRegimeSample> Sweep(
+    const TCarrierParams& params, double from, double to, double step, HostModel hostModel = HostModel::Standard)
 {
     std::vector<TRegimeSample> samples;
     for (int i = 0;; ++i) {
         const double T = from + i * step;
         if (step > 0 ? T > to + 1e-9 : T < to - 1e-9)
             break;
-        const TBandState band = EvaluateBandModel(T, params.Host, params.dED, params.dEA, params.dED2, params.dEA2);
+        const TBandState band = EvaluateHostBand(hostModel, T, params.Host, params);
         const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2);
         samples.push_back(RegimeSampleOf(point,
             DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2), MajoritySpecies(params)));
@@ -115,7 +119,7 @@ TEST(AnalyseRegimes, FreezeOutSlopeEstimatesTheLevelUnderEitherLaw)
         const TArrheniusFit& fit = *analysis.freezeOutFit;
         EXPECT_EQ(analysis.freezeOutLaw, c.law) << c.name;
         const double given = analysis.pType ? c.doping.dEA : c.doping.dED;
-        EXPECT_EQ(analysis.majorityLevel, given) << c.name;
+        EXPECT_EQ(analysis.slopeLevel, given) << c.name;
         EXPECT_NEAR(1e3 * LevelFromSlope(fit.energy, analysis.freezeOutLaw), given, 0.015 * given) << c.name;
         // Model points lie on a curve: how far the estimate moves with the
         // range is what the halves show, and it is not nothing.
@@ -182,6 +186,61 @@ TEST(AnalyseRegimes, FlaggedPointsAreLeftOutAndCounted)
     EXPECT_GT(flaggedInFreezeOut, 10);
     EXPECT_EQ(analysis.freezeOutRangePoints, analysis.freezeOutFit->points + analysis.freezeOutLeftOut.Total());
     EXPECT_EQ(analysis.intrinsicRangePoints, analysis.intrinsicFit->points + analysis.intrinsicLeftOut.Total());
+}
+
+// −(k/q) × the least-squares slope of y against 1/T [eV], worked out here in
+// long double, for the points of `samples` from TLow to THigh.
+template <typename Y>
+double SlopeEnergyOver(const std::vector<TRegimeSample>& samples, const TArrheniusFit& fit, Y y, long double kOverQ)
+{
+    long double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int count = 0;
+    for (const TRegimeSample& sample : samples) {
+        if (sample.T < fit.TLow || sample.T > fit.THigh)
+            continue;
+        const long double x = 1.0L / sample.T, value = y(sample);
+        sx += x;
+        sy += value;
+        sxx += x * x;
+        sxy += x * value;
+        ++count;
+    }
+    EXPECT_EQ(count, fit.points);
+    const long double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    return static_cast<double>(-kOverQ * slope);
+}
+
+// Each model's points carry its own Boltzmann constant, and the slopes turn
+// back into energies with it: the measured model's CODATA k/q is 3.6e-4
+// below the program's 1.381e-23/1.602e-19, which once raised every estimate
+// under it by that much.
+TEST(AnalyseRegimes, SlopesTurnIntoEnergiesWithTheConstantsOfTheModelThatMadeThePoints)
+{
+    const long double programK = static_cast<long double>(constants::kBoltzmann) / constants::kElementaryCharge;
+    const long double codataK = static_cast<long double>(codata::kBoltzmann) / codata::kElementaryCharge;
+    ASSERT_NEAR(static_cast<double>(programK / codataK - 1), 3.645e-4, 0.001e-4);
+    struct Case {
+        const char* name;
+        HostModel model;
+        long double kOverQ;
+    };
+    const Case cases[] = {
+        { "standard", HostModel::Standard, programK },
+        { "measured", HostModel::Measured, codataK },
+    };
+    const auto frozen = [](const TRegimeSample& s) { return std::log(s.n) - 0.75L * std::log(s.T); };
+    const auto intrinsic = [](const TRegimeSample& s) { return std::log(std::sqrt(s.n * s.p)) - 1.5L * std::log(s.T); };
+    const TCarrierParams params = Params(kSilicon, { .ND = 1e15, .dED = 45 });
+    for (const Case& c : cases) {
+        const std::vector<TRegimeSample> samples = Sweep(params, 2, 1000, 1, c.model);
+        const TRegimeAnalysis analysis = AnalyseRegimes(samples, params, CarrierStatistics::Boltzmann, c.model);
+        ASSERT_TRUE(analysis.freezeOutFit && analysis.intrinsicFit) << c.name;
+        ASSERT_EQ(analysis.freezeOutLaw, FreezeOutLaw::Uncompensated) << c.name;
+        const double frozenSlope = SlopeEnergyOver(samples, *analysis.freezeOutFit, frozen, c.kOverQ);
+        const double intrinsicSlope = SlopeEnergyOver(samples, *analysis.intrinsicFit, intrinsic, c.kOverQ);
+        EXPECT_NEAR(analysis.freezeOutFit->energy / frozenSlope, 1, 1e-9) << c.name;
+        EXPECT_NEAR(analysis.intrinsicFit->energy / intrinsicSlope, 1, 1e-9) << c.name;
+    }
 }
 
 TEST(AnalyseRegimes, AFitNeedsThreePoints)
@@ -291,8 +350,8 @@ TEST(AnalyseRegimes, CrossingsAreTheModelsWhateverTheStep)
         for (const double step : { 100.0, 37.0, 7.0 }) {
             const TRegimeAnalysis coarse = AnalyseRegimes(Sweep(params, 5, 900, step), params);
             ASSERT_TRUE(coarse.freezeOutT && coarse.intrinsicOnsetT) << c.name << " by " << step;
-            EXPECT_NEAR(*coarse.freezeOutT / *fine.freezeOutT, 1, 1e-7) << c.name << " by " << step;
-            EXPECT_NEAR(*coarse.intrinsicOnsetT / *fine.intrinsicOnsetT, 1, 1e-7) << c.name << " by " << step;
+            EXPECT_NEAR(*coarse.freezeOutT / *fine.freezeOutT, 1, 1e-13) << c.name << " by " << step;
+            EXPECT_NEAR(*coarse.intrinsicOnsetT / *fine.intrinsicOnsetT, 1, 1e-13) << c.name << " by " << step;
         }
     }
     const TCarrierParams phosphorus = Params(kSilicon, { .ND = 1e16, .dED = 45 });
@@ -412,9 +471,82 @@ TEST(AnalyseRegimes, NoSamplesNothingFound)
     const TRegimeAnalysis analysis = AnalyseRegimes({}, Params(kSilicon, { .ND = 1e15, .dED = 45 }));
     TRegimeAnalysis expected;
     expected.doped = true;
-    expected.majorityLevel = 45;
+    expected.slopeLevel = 45;
     expected.inputGap = HostTable[kSilicon].Eg0;
     EXPECT_EQ(analysis, expected);
+}
+
+// With two species of the majority type, the freeze-out slope belongs to the
+// one ionising over the fitted range, not to the denser one: Si with 1e15 of
+// a 45 meV and 1e16 of a 150 meV donor fits 9–136 K, where n rises as the
+// shallow donor ionises, then stays at its 1e15 (n < 10 % of the net doping
+// all the while), so its hotter half gave −2.157 meV and the whole 40.83 meV,
+// both once printed as the 150 meV level. Whichever level the label names,
+// the deep freeze-out (the colder half) lies next to it and not to the other
+// species' level; a range no single level explains gives no estimate.
+TEST(AnalyseRegimes, TheFreezeOutSlopeNamesTheSpeciesIonisingOverItsRange)
+{
+    const double phosphorus = Level(DonorLevelText(kSilicon, kPhosphorus));
+    const double boron = Level(AcceptorLevelText(kSilicon, kBoron));
+    const double indium = Level(AcceptorLevelText(kSilicon, kIndium));
+    // Götz et al. (1993) through the host table: N on the hexagonal and the cubic site.
+    const double hexagonal = Level(DonorLevelText(kSiliconCarbide, kNitrogenHexagonal));
+    const double cubic = Level(DonorLevelText(kSiliconCarbide, kNitrogenCubic));
+    struct Case {
+        const char* name;
+        int host;
+        Doping doping;
+        ImpuritySpecies slopeSpecies;
+        LevelWithheld withheld;
+    };
+    using enum LevelWithheld;
+    const Case cases[] = {
+        { "Si, 1e15 at 45 meV, 1e16 at 150 meV", kSilicon, { .ND = 1e15, .dED = phosphorus, .ND2 = 1e16, .dED2 = 150 },
+            kDonor1, NotRising },
+        { "Si:B 1e15 with In 1e16", kSilicon, { .NA = 1e15, .dEA = boron, .NA2 = 1e16, .dEA2 = indium }, kAcceptor1,
+            NotRising },
+        { "4H-SiC, N(h) 1e15, N(k) 1e16", kSiliconCarbide, { .ND = 1e15, .dED = hexagonal, .ND2 = 1e16, .dED2 = cubic },
+            kDonor1, No },
+        { "4H-SiC, N on both sites", kSiliconCarbide, { .ND = 5e15, .dED = hexagonal, .ND2 = 5e15, .dED2 = cubic },
+            kDonor1, No },
+        { "4H-SiC, N on both sites, cubic first", kSiliconCarbide,
+            { .ND = 5e15, .dED = cubic, .ND2 = 5e15, .dED2 = hexagonal }, kDonor2, No },
+        // 1e13 at 45 meV gives most holes below 55 K, where the fit's points lie.
+        { "Si, a scarce shallow acceptor beside a denser deep one", kSilicon,
+            { .NA = 1e13, .dEA = boron, .NA2 = 1e15, .dEA2 = 67 }, kAcceptor1, No },
+        { "Si:P 1e16 alone", kSilicon, { .ND = 1e16, .dED = phosphorus }, kDonor1, No },
+    };
+    for (const Case& c : cases) {
+        const TCarrierParams params = Params(c.host, c.doping);
+        const TRegimeAnalysis analysis = AnalyseRegimes(Sweep(params, 2, 1000, 1), params);
+        ASSERT_TRUE(analysis.freezeOutFit && analysis.freezeOutFit->colderHalf) << c.name;
+        EXPECT_EQ(analysis.slopeSpecies, c.slopeSpecies) << c.name;
+        EXPECT_EQ(analysis.levelWithheld, c.withheld) << c.name;
+        const double levels[kSpeciesCount] = { c.doping.dED, c.doping.dEA, c.doping.dED2, c.doping.dEA2 };
+        EXPECT_EQ(analysis.slopeLevel, levels[c.slopeSpecies]) << c.name;
+
+        const auto meV = [&](double slope) { return 1e3 * LevelFromSlope(slope, analysis.freezeOutLaw); };
+        const double deepest = meV(*analysis.freezeOutFit->colderHalf);
+        const int other = analysis.twoMajoritySpecies ? c.slopeSpecies ^ 2 : c.slopeSpecies; // ND <-> ND2, NA <-> NA2
+        EXPECT_LE(std::fabs(deepest - levels[c.slopeSpecies]), std::fabs(deepest - levels[other])) << c.name;
+
+        const std::string text = RegimeSummaryText(analysis);
+        const std::string label = std::string("推定 ")
+            + (c.slopeSpecies == kDonor1           ? "ΔED"
+                    : c.slopeSpecies == kDonor2    ? "ΔED2"
+                    : c.slopeSpecies == kAcceptor1 ? "ΔEA"
+                                                   : "ΔEA2");
+        EXPECT_NE(text.find(c.withheld == No ? label + " = " : label + ": 示さず ("), std::string::npos) << text;
+        EXPECT_EQ(text.find(" -"), std::string::npos) << text;
+        if (c.withheld == No) {
+            for (const std::optional<double> slope : { std::optional(analysis.freezeOutFit->energy),
+                     analysis.freezeOutFit->colderHalf, analysis.freezeOutFit->hotterHalf }) {
+                EXPECT_GT(meV(*slope), 0) << c.name;
+                EXPECT_LT(meV(*slope), 1e3 * params.Host.Eg0) << c.name;
+            }
+            EXPECT_NEAR(meV(analysis.freezeOutFit->energy), analysis.slopeLevel, 0.05 * analysis.slopeLevel) << c.name;
+        }
+    }
 }
 
 // The freeze-out follows the denser species of the majority type; the
@@ -473,7 +605,7 @@ TEST(RegimeSummaryText, ListsOneRegimeALine)
     const auto analysis = [](auto fill) {
         TRegimeAnalysis a;
         a.doped = true;
-        a.majorityLevel = 45;
+        a.slopeLevel = 45;
         a.inputGap = 1.17;
         fill(a);
         return a;
@@ -572,6 +704,40 @@ TEST(RegimeSummaryText, ListsOneRegimeALine)
             "信頼できない点 2、キャリアが 1 cm^-3 未満 1、補償の度合いの違う点 2)\n"
             "  推定 ΔED = 22.63 meV (入力 45 meV; 範囲の低温側半分から 22.69 meV、高温側半分から 22.41 meV)\n"
             "真性領域の傾き: 求まらず (領域内の 2 点のうち使える点が3点未満; 除いた点: キャリアが 1 cm^-3 未満 2)\n" },
+        { "two donors, a range that mixes them", analysis([](TRegimeAnalysis& a) {
+             a.majority = kDonor2;
+             a.twoMajoritySpecies = true;
+             a.freezeOutFit = TArrheniusFit { .energy = 0.020414,
+                 .TLow = 9,
+                 .THigh = 136,
+                 .points = 128,
+                 .colderHalf = 0.02219,
+                 .hotterHalf = -0.00108 };
+             a.levelWithheld = LevelWithheld::NotRising;
+         }),
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
+            "飽和領域 (n が正味のドープ密度の ±10 % 以内): 到達せず\n"
+            "凍結領域の傾き (補償なし, 傾き = ΔED/2; ln(n·T^-3/4) 対 1/T): 20.41 meV (9 K 〜 136 K, 128 点)\n"
+            "  推定 ΔED: 示さず (範囲の高温側半分の傾きが 0 以下: キャリアが一つの準位の凍結のようには増えていない。"
+            "範囲に ND と ND2 の凍結が混ざっている)\n"
+            "真性領域の傾き: 到達せず\n" },
+        { "p-type, an estimate above the gap", analysis([&](TRegimeAnalysis& a) {
+             a.pType = true;
+             a.slopeSpecies = kAcceptor2;
+             a.freezeOutFit = freezeOut;
+             a.freezeOutFit->energy = 0.7;
+             a.levelWithheld = LevelWithheld::AboveGap;
+         }),
+            "領域解析\n"
+            "凍結温度 (多数不純物の50 %がイオン化): 到達せず\n"
+            "真性領域の始まり (ni = |ND+ND2−NA−NA2|): 到達せず\n"
+            "飽和領域 (p が正味のドープ密度の ±10 % 以内): 到達せず\n"
+            "凍結領域の傾き (補償なし, 傾き = ΔEA2/2; ln(p·T^-3/4) 対 1/T): 700 meV (8 K 〜 46 K, 39 点)\n"
+            "  推定 ΔEA2: 示さず (範囲全体からの値が禁制帯幅 Eg0 (1.17 eV) "
+            "以上。範囲が一つの準位の凍結に収まっていない)\n"
+            "真性領域の傾き: 到達せず\n" },
         { "large and small numbers", analysis([](TRegimeAnalysis& a) {
              a.freezeOutT = 12345.6;
              a.intrinsicOnsetT = 0.00004567;
