@@ -545,6 +545,28 @@ CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, c
 
 namespace {
 
+// What --help says of --flags and the flags it writes.
+std::string flagsHelp()
+{
+    return R"(  --flags                      CSV の最後に flags の列を付ける (--format csv)
+                                 degenerate-ec / degenerate-ev  EF がバンド端から
+                                   3kT 以内 (ボルツマン近似が成り立たない)
+                                 pinned     EF が探索範囲の端に張り付き、
+                                   電荷中性が解けていない
+                                 tolerance  n + p が収束の許容誤差 0.001 cm^-3
+                                   に比べて小さく、EF が不正確
+                                 coarse     電荷がイオン化したドナーの刻み
+                                   (ND×5.4e-20 cm^-3) に比べて小さく、
+                                   EF が不正確 (高濃度ドープの低温)
+                                 mott       不純物の密度がモット転移の密度を
+                                   超え、孤立した準位のモデルが成り立たない
+                                   (表の試料の値のときに判定。measured では付かない)
+                                 unmeasured  measured の準位の置き方が、その
+                                   温度と密度では測られていない (下の「試料の
+                                   モデル」)
+)";
+}
+
 // What --help says of the regime analysis and its keys.
 std::string analysisHelp()
 {
@@ -682,23 +704,8 @@ std::string UsageText()
   --columns 列,列,...          CSV に書く列をこの順に選ぶ (--format csv)
                                既定 T,n,p,EF,Eg、all ですべての列
                                列の名前は下の「CSV の列」
-  --flags                      CSV の最後に flags の列を付ける (--format csv)
-                                 degenerate-ec / degenerate-ev  EF がバンド端から
-                                   3kT 以内 (ボルツマン近似が成り立たない)
-                                 pinned     EF が探索範囲の端に張り付き、
-                                   電荷中性が解けていない
-                                 tolerance  n + p が収束の許容誤差 0.001 cm^-3
-                                   に比べて小さく、EF が不正確
-                                 coarse     電荷がイオン化したドナーの刻み
-                                   (ND×5.4e-20 cm^-3) に比べて小さく、
-                                   EF が不正確 (高濃度ドープの低温)
-                                 mott       不純物の密度がモット転移の密度を
-                                   超え、孤立した準位のモデルが成り立たない
-                                   (表の試料の値のときに判定。measured では付かない)
-                                 unmeasured  measured の準位の置き方が、その
-                                   温度と密度では測られていない (下の「試料の
-                                   モデル」)
-  --statistics boltzmann|fd    自由キャリアの統計 (既定 boltzmann)
+)" + flagsHelp()
+        + R"(  --statistics boltzmann|fd    自由キャリアの統計 (既定 boltzmann)
                                  boltzmann  ボルツマン近似
                                  fd         フェルミ・ディラック統計 (EF が
                                    バンド端に近いときやバンドの中にあるときの

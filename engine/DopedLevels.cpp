@@ -62,23 +62,29 @@ TDopedLevel byLaw(const AltermattLaw& law, double levelMeV, double density, doub
         return level;
     // Colder than the law was measured: a band tail of an insulator freezes
     // out with its level (the crystal has no free carriers at 0 K), while a
-    // metallic crystal keeps it.
-    const double insulator = InsulatorShare(density, *mott);
-    level.localised = insulator + (1 - insulator) * level.localised;
+    // metallic crystal keeps it. From kDopingLawLowestT down to
+    // kDopingLawColdT the one turns smoothly into the other.
+    const double warmth = SmoothStep((T - kDopingLawColdT) / (kDopingLawLowestT - kDopingLawColdT));
+    const double frozen = (1 - warmth) * InsulatorShare(density, *mott);
+    level.localised = frozen + (1 - frozen) * level.localised;
     level.measured = !(fall > kLawNegligible || tail > kLawNegligible);
     return level;
 }
 
 } // namespace
 
+double SmoothStep(double u)
+{
+    if (!(u > 0))
+        return 0;
+    if (!(u < 1))
+        return 1;
+    return u * u * (3 - 2 * u);
+}
+
 double InsulatorShare(double density, double mottDensity)
 {
-    const double u = (std::log2(density / mottDensity) + 1) / 2; // 0 at N_M/2, 1 at 2·N_M
-    if (!(u > 0))
-        return 1;
-    if (!(u < 1))
-        return 0;
-    return 1 - u * u * (3 - 2 * u);
+    return 1 - SmoothStep((std::log2(density / mottDensity) + 1) / 2); // from N_M/2 to 2·N_M
 }
 
 TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, int dopant, double levelMeV, double density, double T)

@@ -17,6 +17,9 @@ struct TDopedLevel {
 // The lowest temperature at which the doping laws of Si:P, Si:As and Si:B
 // were measured [K]: they were fitted to ionisation at room temperature.
 inline constexpr double kDopingLawLowestT = 300;
+// Below this temperature [K] an insulating crystal's band tail has frozen out
+// whole; between the two it freezes out gradually, so n is continuous in T.
+inline constexpr double kDopingLawColdT = 200;
 
 // The level of a species of host row `hostRow` at density `density`
 // [cm^-3] and temperature T [K], given its level-box value `levelMeV` and
@@ -26,7 +29,8 @@ inline constexpr double kDopingLawLowestT = 300;
 // level falls with density and a share of the impurities joins the band,
 // smoothly through the Mott density, scaled with the level it is given.
 // Below the law's temperatures, an insulating crystal's impurities keep to
-// their level (they freeze out), a metallic one's follow the law. A dopant
+// their level (they freeze out; wholly from kDopingLawColdT down), a
+// metallic one's follow the law. A dopant
 // without a law keeps its level and joins the band around its Mott density
 // N_M, continuously from N_M/2 to 2·N_M. A level that is 0 or less has
 // joined the band whole.
@@ -36,5 +40,8 @@ TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, int dopant, double 
 // insulator (1, below N_M/2) to a metal (0, above 2·N_M): a smooth step in
 // ln N, its slope continuous, half at N_M.
 double InsulatorShare(double density, double mottDensity);
+
+// 0 for u ≤ 0, 1 for u ≥ 1, and 3u² − 2u³ between: a step whose slope is continuous.
+double SmoothStep(double u);
 
 } // namespace mireval

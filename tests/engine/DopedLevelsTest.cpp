@@ -162,6 +162,21 @@ TEST(DopedLevels, ContinuousInDensity)
     EXPECT_NEAR(at.ionised, 0.81, 0.01); // the law's own value there
 }
 
+// The cold rule meets the law without a step in temperature.
+TEST(DopedLevels, ContinuousInTemperature)
+{
+    for (const double density : { 3e17, 1e18, 3.74e18, 5e18, 1e19 }) {
+        for (const double T : { kDopingLawColdT, kDopingLawLowestT }) {
+            const TDopedLevel below = DopedLevel(kSilicon, kDonor1, kPhosphorus, 45, density, T * (1 - 1e-7));
+            const TDopedLevel at = DopedLevel(kSilicon, kDonor1, kPhosphorus, 45, density, T);
+            EXPECT_NEAR(below.localised, at.localised, 1e-6) << density << " cm^-3 at " << T << " K";
+        }
+        const Solved below = SolveSilicon(true, 45, density, kDopingLawLowestT - 1e-4, CarrierStatistics::FermiDirac);
+        const Solved at = SolveSilicon(true, 45, density, kDopingLawLowestT, CarrierStatistics::FermiDirac);
+        EXPECT_NEAR(at.point.n / below.point.n, 1, 1e-5) << density;
+    }
+}
+
 // Colder than the law's measurements, a crystal below its Mott density
 // freezes out: n is what isolated levels give, not the band tail's share.
 TEST(DopedLevels, InsulatingSiliconFreezesOut)

@@ -87,6 +87,7 @@ def test_solve_at_the_sweeps_temperatures_equals_the_sweep():
     (lambda: mireval.sweep(sample="Si", frobnicate=1), "不明なオプションです: '--frobnicate'"),
     (lambda: mireval.sweep(sample="Si", host_model="exact"), "--host-model: 'exact'"),
     (lambda: mireval.sweep(ND=1e16), "試料の値がありません"),
+    (lambda: mireval.sweep(sample="Si", donor="B"), "--donor: 'B' はこの試料のドナーではありません"),
     (lambda: mireval.sweep(sample="Si", format="table"), "'format' はここでは使えません"),
     (lambda: mireval.solve([300, -1], sample="Si"), "0 Kより大きい"),
     (lambda: mireval.fit(([100.0, 200.0], [1e15]), ["ND"], sample="Si"), "長さ"),
@@ -194,6 +195,21 @@ def test_fit_names_a_parameter_the_data_do_not_depend_on():
     assert np.all(np.isnan(result["correlation"][2])) and np.all(np.isnan(result["correlation"][:, 2]))
     assert result["dof"] == 38
     assert result["warnings"] == []
+
+
+def test_a_named_dopant_keeps_its_law_and_fermi_dirac_enters_the_band():
+    """donor="P" keeps Si:P's doping law for a level of another value; under
+    Fermi–Dirac statistics 1e20 cm^-3 of it puts EF inside the conduction band."""
+    inputs = dict(sample="Si", ND=2.2e18, host_model="measured", statistics="fd")
+    by_level = mireval.solve([300], dED=45, **inputs)
+    named = mireval.solve([300], dED=45, donor="P", **inputs)
+    lawless = mireval.solve([300], dED=44.99, **inputs)
+    lawful = mireval.solve([300], dED=44.99, donor="P", **inputs)
+    assert named["n_cm3"][0] == by_level["n_cm3"][0]
+    assert lawful["n_cm3"][0] > 1.05 * lawless["n_cm3"][0]
+    degenerate = mireval.solve([300], **dict(inputs, ND=1e20), dED=45)
+    assert degenerate["EF_eV"][0] - degenerate["Eg_eV"][0] == pytest.approx(0.0629, abs=5e-4)
+    assert degenerate["flags"][0] == ""
 
 
 def test_the_plotting_example_writes_its_png(tmp_path):
