@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "support/ExactNeutrality.h"
 
 #include <array>
 #include <cmath>
@@ -36,14 +37,6 @@ inline ExactDegenerateSolution ExactFermiDiracNeutrality(
     const TBandState& band, long double ND, long double NA = 0, long double ND2 = 0, long double NA2 = 0)
 {
     const long double kT = static_cast<long double>(band.kB) * band.T;
-    const auto donorIonised = [&](long double EF, double level, std::size_t s) {
-        const long double f = 1 / (1 + 2 * std::exp((EF - level) / kT));
-        return (1 - static_cast<long double>(band.localised[s])) + band.localised[s] * f;
-    };
-    const auto acceptorIonised = [&](long double EF, double level, std::size_t s) {
-        const long double f = 1 / (1 + 4 * std::exp((level - EF) / kT));
-        return (1 - static_cast<long double>(band.localised[s])) + band.localised[s] * f;
-    };
     const auto solution = [&](long double EF) {
         ExactDegenerateSolution s;
         s.EF = EF;
@@ -53,17 +46,11 @@ inline ExactDegenerateSolution ExactFermiDiracNeutrality(
     };
     const auto net = [&](long double EF) {
         const ExactDegenerateSolution s = solution(EF);
-        return s.n + NA * acceptorIonised(EF, band.Ea, 1) + NA2 * acceptorIonised(EF, band.Ea2, 3) - s.p
-            - ND * donorIonised(EF, band.Ed, 0) - ND2 * donorIonised(EF, band.Ed2, 2);
+        const std::array<long double, 4> ionised = ExactIonisedShares(band, EF);
+        return s.n + NA * ionised[1] + NA2 * ionised[3] - s.p - ND * ionised[0] - ND2 * ionised[2];
     };
     const long double margin = 2 * 1.602176634e-19L; // 2 eV
-    long double lo = band.Ev - margin, hi = band.Ec + margin;
-    for (;;) {
-        const long double middle = (lo + hi) / 2;
-        if (middle == lo || middle == hi)
-            return solution(middle);
-        (net(middle) >= 0 ? hi : lo) = middle;
-    }
+    return solution(ExactSignChange(net, band.Ev - margin, band.Ec + margin));
 }
 
 } // namespace mireval::testing
