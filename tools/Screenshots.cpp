@@ -191,6 +191,28 @@ int main(int argc, char** argv)
         return 1;
     grab(&form, folder + "/sic-measured.png");
 
+    // Si:P 1e20 under the measured model with Fermi–Dirac statistics: EF
+    // inside the conduction band; then 1e18, whose cold points lie outside
+    // the measured range of its doping law, named under the pages.
+    ClickMode(form, 0);
+    if (!PickItem(form.ComboBox1, "Si") || !PickItem(form.ComboBox2, "P"))
+        return 1;
+    form.FermiDirac1->trigger();
+    form.Edit1->setText("1e20");
+    form.Edit5->setText("10");
+    form.Edit6->setText("1000");
+    form.Edit7->setText("10");
+    form.PageControl1->setCurrentIndex(2);
+    if (!runToEnd(form))
+        return 1;
+    grab(&form, folder + "/measured-fd-ef-in-band.png");
+    form.Edit1->setText("1e18");
+    form.PageControl1->setCurrentIndex(0);
+    if (!runToEnd(form))
+        return 1;
+    grab(&form, folder + "/measured-unmeasured.png");
+    form.FermiDirac1->trigger();
+
     TAboutBox about(&form);
     QTimer::singleShot(0, [&] {
         grab(&about, folder + "/about.png");
