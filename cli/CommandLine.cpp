@@ -1,14 +1,13 @@
 #include "cli/CommandLine.h"
 
-#include "cli/TerminalText.h"
 #include "engine/BandModel.h"
 #include "engine/DopantIdentity.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
 #include "engine/TypedNumber.h"
 #include "paramfile/ParamFileIo.h"
+#include "run/TerminalText.h"
 #include "sweep/HostModelHelp.h"
-#include "sweep/InputChecks.h"
 #include "sweep/RegimeReport.h"
 
 #include <algorithm>
@@ -20,57 +19,9 @@ namespace mireval {
 
 namespace {
 
-// Option names in input order, so that index i pairs with InputOrderFields()[i].
-constexpr std::array<std::string_view, kInputCount> kFieldOptions {
-    "--ND",
-    "--dED",
-    "--NA",
-    "--dEA",
-    "--TStart",
-    "--TEnd",
-    "--TStep",
-    "--Eg0",
-    "--Alpha",
-    "--Beta",
-    "--MeRatio",
-    "--MhRatio",
-    "--Mc",
-    "--ND2",
-    "--dED2",
-    "--NA2",
-    "--dEA2",
-};
-constexpr std::size_t kTStartIndex = 4, kTEndIndex = 5, kTStepIndex = 6;
-constexpr std::size_t kFirstHostIndex = 7, kHostFieldCount = 6;
-
-// The shortest text that reads back as exactly this double: how a message
-// quotes a value that came from the file.
-std::string shortestText(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return { buffer, result.ptr };
-}
-
 std::string inQuotes(std::string_view text)
 {
-    return "'" + EscapeForTerminal(text) + "'";
-}
-
-// A sample's name in any case, or its index.
-std::optional<int> sampleIndexOf(const std::string& text)
-{
-    const auto lower = [](std::string_view name) {
-        std::string folded(name);
-        std::transform(folded.begin(), folded.end(), folded.begin(),
-            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return folded;
-    };
-    for (std::size_t i = 0; i < kSampleNames.size(); ++i) {
-        if (lower(text) == lower(kSampleNames[i]) || text == std::to_string(i))
-            return static_cast<int>(i);
-    }
-    return std::nullopt;
+    return QuotedOptionValue(text);
 }
 
 std::optional<int> positiveInteger(std::string_view text)
@@ -82,50 +33,15 @@ std::optional<int> positiveInteger(std::string_view text)
     return value;
 }
 
-// Whether a sweep would take a temperature of 0 K or below before it ends.
-// With a negative step T only falls, so only the number of points bounds it;
-// the loop also computes one point past --max-points before it stops.
-bool walksToZero(const TCarrierParams& p, std::optional<int> maxPoints)
-{
-    if (!(p.TStart <= p.TEnd) || p.TStep >= 0 || !maxPoints)
-        return false;
-    const double lastExpected = p.TStart + static_cast<double>(*maxPoints) * p.TStep;
-    if (lastExpected > p.TStart * 1e-6)
-        return false; // clearly above 0 K all the way
-    double T = p.TStart;
-    for (int point = 0; point < *maxPoints; ++point, T = T + p.TStep) {
-        if (!(T > 0))
-            return true;
-    }
-    return false;
-}
-
 CommandLineOutcome failure(std::string message)
 {
     return { std::nullopt, false, false, false, std::move(message) };
 }
 
-// The temperatures a checked sweep will visit: TStart up to TEnd, or with a
-// step of 0 or below, down from TStart for --max-points points.
-std::pair<double, double> visitedRange(const TCarrierParams& p, std::optional<int> maxPoints)
-{
-    if (p.TStep > 0)
-        return { p.TStart, p.TEnd };
-    const double lowest = p.TStart + static_cast<double>(maxPoints.value_or(0)) * p.TStep;
-    return { lowest > 0 ? lowest : p.TStart, p.TStart };
-}
-
 // What the arguments say before any file is read or number converted: the
 // options that are not numbers, checked; the number options as typed.
-// --donor, --acceptor, --donor2, --acceptor2: which dopant each impurity
-// is, in the order of TCarrierParams::Dopants.
-constexpr std::array<const char*, kSpeciesCount> kDopantOptions { "--donor", "--acceptor", "--donor2", "--acceptor2" };
-
 struct ScannedArguments {
-    SweepRequest request;
-    std::array<std::optional<std::string>, kInputCount> numberTexts;
-    std::array<std::optional<std::string>, kSpeciesCount> dopantNames;
-    std::optional<std::string> inputFile;
+    SweepRequest request; // its settings: the run's options as given
     bool help = false;
     bool version = false;
 };
@@ -192,35 +108,11 @@ FitOptions& fitOptions(SweepRequest& request)
     return *request.fit;
 }
 
-// --free ND,dED,...: the inputs the fit may change, each once.
-std::string applyFreeKeys(const std::string& list, FitOptions& fit)
-{
-    fit.free.clear();
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t comma = std::min(list.find(',', start), list.size());
-        const std::string key = list.substr(start, comma - start);
-        const auto known = std::find(kFitParameterKeys.begin(), kFitParameterKeys.end(), key);
-        if (known == kFitParameterKeys.end())
-            return "--free: " + inQuotes(key)
-                + " はフィットできる値ではありません (ND, dED, NA, dEA, ND2, dED2, NA2, dEA2)";
-        const auto parameter = static_cast<FitParameter>(known - kFitParameterKeys.begin());
-        if (std::find(fit.free.begin(), fit.free.end(), parameter) != fit.free.end())
-            return "--free: " + inQuotes(key) + " が2回あります";
-        fit.free.push_back(parameter);
-        start = comma + 1;
-    }
-    return {};
-}
-
 // What a fit cannot be combined with, and what it needs.
 std::string checkFit(const SweepRequest& request)
 {
-    const FitOptions& fit = *request.fit;
-    if (fit.dataPath.empty())
-        return "--free, --fit-carrier, --hall-factor: 測定データを --fit で指定してください";
-    if (fit.free.empty())
-        return "--fit: フィットする値を --free で指定してください (例: --free ND,dED)";
+    if (std::string missing = MissingFitChoice(*request.fit); !missing.empty())
+        return missing;
     if (IsSummaryFormat(request.format))
         return "--fit: 出力形式は table か csv にしてください";
     if (request.summary || request.flagsColumn || request.columns || request.maxPoints)
@@ -230,15 +122,7 @@ std::string checkFit(const SweepRequest& request)
 
 std::string applyOption(const std::string& name, const std::string& value, SweepRequest& request)
 {
-    if (name == "--sample") {
-        request.sampleIndex = sampleIndexOf(value);
-        if (!request.sampleIndex)
-            return "--sample: " + inQuotes(value) + " は試料ではありません (Si, Ge, GaAs, InP, GaN, 4H-SiC, 0〜5)";
-    } else if (name == "--mode") {
-        if (value.size() != 1 || value[0] < '0' || value[0] > '3')
-            return "--mode: " + inQuotes(value) + " はドープの種類ではありません (0〜3)";
-        request.dopingMode = value[0] - '0';
-    } else if (name == "--format") {
+    if (name == "--format") {
         if (value == "table")
             request.format = OutputFormat::Table;
         else if (value == "csv")
@@ -251,49 +135,31 @@ std::string applyOption(const std::string& name, const std::string& value, Sweep
             return "--format: " + inQuotes(value) + " は出力形式ではありません (table, csv, summary, summary-csv)";
     } else if (name == "--columns") {
         return applyColumns(value, request);
-    } else if (name == "--statistics") {
-        if (value == "boltzmann")
-            request.statistics = CarrierStatistics::Boltzmann;
-        else if (value == "fd")
-            request.statistics = CarrierStatistics::FermiDirac;
-        else
-            return "--statistics: " + inQuotes(value) + " はキャリアの統計ではありません (boltzmann, fd)";
-    } else if (name == "--host-model") {
-        if (value != "standard" && value != "measured")
-            return "--host-model: " + inQuotes(value) + " は試料のモデルではありません (standard, measured)";
-        request.hostModel = value == "measured" ? HostModel::Measured : HostModel::Standard;
     } else if (name == "--save") {
         if (value.empty())
             return "--save: ファイル名がありません";
         request.savePath = value;
-    } else if (name == "--jobs") {
-        const auto jobs = positiveInteger(value);
-        if (!jobs || *jobs > 256)
-            return "--jobs: " + inQuotes(value) + " は1から256の整数ではありません";
-        request.jobs = *jobs;
     } else if (name == "--fit") {
         if (value.empty())
             return "--fit: ファイル名がありません";
         fitOptions(request).dataPath = value;
     } else if (name == "--free") {
-        return applyFreeKeys(value, fitOptions(request));
+        return ApplyFreeKeys(value, fitOptions(request));
     } else if (name == "--fit-carrier") {
-        if (value != "n" && value != "p")
-            return "--fit-carrier: " + inQuotes(value) + " はキャリアではありません (n, p)";
-        fitOptions(request).holes = value == "p";
+        return ApplyFitCarrier(value, fitOptions(request));
     } else if (name == "--hall-factor") {
         double factor = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), factor);
-        if (error != std::errc() || end != value.data() + value.size() || !(factor > 0) || !std::isfinite(factor))
-            return "--hall-factor: " + inQuotes(value) + " は0より大きい数ではありません";
-        fitOptions(request).hallFactor = factor;
+        if (error != std::errc() || end != value.data() + value.size())
+            factor = std::nan("");
+        return ApplyHallFactor(factor, value, fitOptions(request));
     } else if (name == "--scan") {
         if (value.empty())
             return "--scan: 値がありません (例: --scan ND=1e14:1e18:9:log)";
         request.scan = value;
     } else if (name == "--max-points") {
-        request.maxPoints = positiveInteger(value);
-        if (!request.maxPoints)
+        request.settings.request.maxPoints = positiveInteger(value);
+        if (!request.settings.request.maxPoints)
             return "--max-points: " + inQuotes(value) + " は1以上の整数ではありません";
     } else {
         return "不明なオプションです: " + inQuotes(name);
@@ -303,11 +169,9 @@ std::string applyOption(const std::string& name, const std::string& value, Sweep
 
 bool takesValue(const std::string& name)
 {
-    return name == "--sample" || name == "--mode" || name == "--format" || name == "--save" || name == "--max-points"
-        || name == "--jobs" || name == "--columns" || name == "--statistics" || name == "--host-model"
-        || name == "--fit" || name == "--free" || name == "--fit-carrier" || name == "--hall-factor" || name == "--scan"
-        || std::find(kFieldOptions.begin(), kFieldOptions.end(), name) != kFieldOptions.end()
-        || std::find(kDopantOptions.begin(), kDopantOptions.end(), name) != kDopantOptions.end();
+    return IsRunOption(name) || name == "--format" || name == "--save" || name == "--max-points" || name == "--columns"
+        || name == "--fit" || name == "--free" || name == "--fit-carrier" || name == "--hall-factor"
+        || name == "--scan";
 }
 
 // Reads the arguments in order. Stops at --help or --version. Returns what
@@ -333,13 +197,13 @@ std::string scanArguments(const std::vector<std::string>& arguments, ScannedArgu
             continue;
         }
         if (argument == "--plain-bisection") {
-            scanned.request.plainBisection = true;
+            scanned.request.settings.request.path = BisectionPath::Plain;
             continue;
         }
         if (argument.rfind("--", 0) != 0 || argument == "-") {
-            if (scanned.inputFile)
+            if (scanned.request.settings.parameterFile)
                 return "余分な引数です: " + inQuotes(argument);
-            scanned.inputFile = argument;
+            scanned.request.settings.parameterFile = argument;
             continue;
         }
 
@@ -356,12 +220,9 @@ std::string scanArguments(const std::vector<std::string>& arguments, ScannedArgu
             value = arguments[++i];
         }
 
-        if (const auto field = std::find(kFieldOptions.begin(), kFieldOptions.end(), name);
-            field != kFieldOptions.end()) {
-            scanned.numberTexts[static_cast<std::size_t>(field - kFieldOptions.begin())] = value;
-        } else if (const auto dopant = std::find(kDopantOptions.begin(), kDopantOptions.end(), name);
-                   dopant != kDopantOptions.end()) {
-            scanned.dopantNames[static_cast<std::size_t>(dopant - kDopantOptions.begin())] = value;
+        if (IsRunOption(name)) {
+            if (std::string problem = ApplyRunOption(name, value, scanned.request.settings); !problem.empty())
+                return problem;
         } else if (takesValue(name)) {
             if (std::string problem = applyOption(name, value, scanned.request); !problem.empty())
                 return problem;
@@ -372,129 +233,9 @@ std::string scanArguments(const std::vector<std::string>& arguments, ScannedArgu
     return {};
 }
 
-enum class FileMerge { Merged, CannotOpen, Interrupted };
-
-// The numbers the parameter file holds go into `params`; `given` marks them.
-FileMerge mergeParameterFile(const std::string& file, SweepRequest& request, std::array<bool, kInputCount>& given,
-    const std::atomic<bool>* interrupted)
+// What the terminal's own options cannot be combined with.
+std::string checkOutput(const SweepRequest& request)
 {
-    // Start from NaN so that the fields the file supplied can be told apart.
-    TCarrierParams fromFile;
-    for (double* field : InputOrderFields(fromFile))
-        *field = std::nan("");
-    const auto read = LoadParamFile(file, fromFile, interrupted);
-    if (!read)
-        return FileMerge::CannotOpen;
-    if (read->interrupted)
-        return FileMerge::Interrupted;
-    const auto fields = InputOrderFields(request.params);
-    const auto fileFields = InputOrderFields(fromFile);
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        if (!std::isnan(*fileFields[i])) {
-            *fields[i] = *fileFields[i];
-            given[i] = true;
-        }
-    }
-    if (read->numbersRead < kParamFileNumberCount)
-        request.warnings.push_back(EscapeForTerminal(file) + ": 読めた数値は17個中" + std::to_string(read->numbersRead)
-            + "個です。残りは既定値を使います");
-    return FileMerge::Merged;
-}
-
-// The number options over what the file gave.
-std::string convertNumberOptions(const std::array<std::optional<std::string>, kInputCount>& texts,
-    SweepRequest& request, std::array<bool, kInputCount>& given)
-{
-    const auto fields = InputOrderFields(request.params);
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        if (!texts[i])
-            continue;
-        const std::string& text = *texts[i];
-        const auto value = ConvertTypedNumber(text, '.');
-        if (!value)
-            return std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は浮動小数点数ではありません";
-        if (!std::isfinite(*value))
-            return std::string(kFieldOptions[i]) + ": " + inQuotes(text) + " は大きすぎます";
-        *fields[i] = *value;
-        given[i] = true;
-    }
-    return {};
-}
-
-// --sample decides the host values, and then none may be given; without
-// it some must be.
-std::string applyHostRule(const std::array<std::optional<std::string>, kInputCount>& texts,
-    const std::array<bool, kInputCount>& given, SweepRequest& request)
-{
-    if (request.sampleIndex) {
-        for (std::size_t i = kFirstHostIndex; i < kFirstHostIndex + kHostFieldCount; ++i) {
-            if (texts[i])
-                return std::string(kFieldOptions[i])
-                    + ": --sample と一緒には使えません"
-                      " (試料の値は --sample が決めます)";
-        }
-        ApplyHostRow(*request.sampleIndex, request.params.Host);
-        return {};
-    }
-    if (std::none_of(given.begin() + kFirstHostIndex, given.begin() + kFirstHostIndex + kHostFieldCount,
-            [](bool g) { return g; }))
-        return "試料の値がありません: --sample Si|Ge|GaAs|InP|GaN|4H-SiC か、--Eg0 --Alpha --Beta --MeRatio "
-               "--MhRatio --Mc を指定してください";
-    return {};
-}
-
-// The dopants named by --donor and the like, from the host's own lists.
-std::string applyDopantNames(const std::array<std::optional<std::string>, kSpeciesCount>& names, SweepRequest& request)
-{
-    const int sample = request.sampleIndex ? *request.sampleIndex : HostRowOf(request.params.Host).value_or(-1);
-    for (std::size_t s = 0; s < kSpeciesCount; ++s) {
-        if (!names[s])
-            continue;
-        const bool donor = IsDonor(static_cast<ImpuritySpecies>(s));
-        const std::optional<int> dopant = DopantNamed(sample, donor, *names[s]);
-        if (!dopant) {
-            std::string list;
-            for (const std::string_view name : donor ? DonorNames(sample) : AcceptorNames(sample))
-                list += (list.empty() ? "" : ", ") + std::string(name);
-            return std::string(kDopantOptions[s]) + ": " + inQuotes(*names[s]) + " はこの試料の"
-                + (donor ? "ドナー" : "アクセプタ") + "ではありません (" + list + ")";
-        }
-        request.params.Dopants[s] = *dopant;
-    }
-    return {};
-}
-
-// A sweep that would not end, would reach 0 K or a closed gap, or that
-// takes a negative impurity, is refused before it starts.
-std::string checkSweep(const SweepRequest& request, const std::array<std::optional<std::string>, kInputCount>& texts)
-{
-    const TCarrierParams& params = request.params;
-    // A value as the user gave it: typed, or from the file.
-    const auto quoted = [&](std::size_t field) {
-        return inQuotes(texts[field] ? *texts[field] : shortestText(*InputOrderFields(params)[field]));
-    };
-    if (!(params.TStart > 0))
-        return "--TStart: " + quoted(kTStartIndex) + " 開始温度は0 Kより大きくしてください";
-    if (params.TStart > params.TEnd)
-        return "--TStart: " + quoted(kTStartIndex) + ", --TEnd: " + quoted(kTEndIndex)
-            + " 終了値を開始値より大きくしてください";
-    if (!(params.TStep > 0) && !request.maxPoints)
-        return "--TStep: " + quoted(kTStepIndex)
-            + " 刻みが0以下では掃引が終わりません。--max-points で点数を決めてください";
-    if (params.TStep > 0 && !request.maxPoints && !StepMovesTemperature(params.TStart, params.TEnd, params.TStep))
-        return "--TStep: " + quoted(kTStepIndex)
-            + " 刻みが小さすぎて温度が進まず、掃引が終わりません。--max-points で点数を決めてください";
-    if (walksToZero(params, request.maxPoints))
-        return "--TStep: " + quoted(kTStepIndex) + " この刻みでは温度が0 K以下になります";
-
-    if (const auto problem = FindNegativeImpurityInput(params))
-        return std::string(kFieldOptions[problem->field]) + ": " + quoted(problem->field) + " " + problem->message;
-
-    const auto [lowest, highest] = visitedRange(params, request.maxPoints);
-    if (const auto gapless = FirstGaplessTemperature(params.Host, lowest, highest))
-        return "禁制帯幅 Eg(T) が " + TableGeneralText(*gapless)
-            + " K で0以下になり、モデルが成り立ちません。掃引範囲をそれより低い温度にしてください";
-
     if (request.flagsColumn && request.format != OutputFormat::Csv)
         return "--flags: flags の列は --format csv で出力します";
     if (request.columns && request.format != OutputFormat::Csv)
@@ -507,38 +248,34 @@ std::string checkSweep(const SweepRequest& request, const std::array<std::option
 CommandLineOutcome ParseCommandLine(const std::vector<std::string>& arguments, const std::atomic<bool>* interrupted)
 {
     ScannedArguments scanned;
-    scanned.request.params.TStart = 10;
-    scanned.request.params.TEnd = 1000;
-    scanned.request.params.TStep = 10;
     if (std::string problem = scanArguments(arguments, scanned); !problem.empty())
         return failure(std::move(problem));
     if (scanned.help || scanned.version)
         return { std::nullopt, scanned.help, scanned.version, false, {} };
+    return CompleteRequest(std::move(scanned.request), interrupted);
+}
 
-    // The file first, then the options over it.
-    SweepRequest& request = scanned.request;
-    std::array<bool, kInputCount> given {};
-    if (scanned.inputFile) {
-        switch (mergeParameterFile(*scanned.inputFile, request, given, interrupted)) {
-        case FileMerge::Merged:
-            break;
-        case FileMerge::CannotOpen:
-            return failure(EscapeForTerminal(*scanned.inputFile) + ": ファイルが開けませんでした。");
-        case FileMerge::Interrupted:
-            return { std::nullopt, false, false, true, {} };
-        }
-    }
-    if (std::string problem = convertNumberOptions(scanned.numberTexts, request, given); !problem.empty())
-        return failure(std::move(problem));
-    if (std::string problem = applyHostRule(scanned.numberTexts, given, request); !problem.empty())
-        return failure(std::move(problem));
-    if (std::string problem = applyDopantNames(scanned.dopantNames, request); !problem.empty())
-        return failure(std::move(problem));
+CommandLineOutcome CompleteRequest(SweepRequest request, const std::atomic<bool>* interrupted)
+{
+    // The file first, read once (a scan builds a request per value from
+    // these settings), then the options over it.
+    FileReadOutcome file = ReadParameterFile(request.settings, interrupted);
+    if (file.interrupted)
+        return { std::nullopt, false, false, true, {} };
+    if (!file.error.empty())
+        return failure(std::move(file.error));
+    RequestOutcome built = BuildRunRequest(request.settings, interrupted);
+    if (!built.request)
+        return failure(std::move(built.error));
+    static_cast<RunRequest&>(request) = *built.request;
+    request.warnings.insert(request.warnings.end(), file.warnings.begin(), file.warnings.end());
     if (request.fit) {
         if (std::string problem = checkFit(request); !problem.empty())
             return failure(std::move(problem));
     }
-    if (std::string problem = checkSweep(request, scanned.numberTexts); !problem.empty())
+    if (std::string problem = RunRefusalText(request, request.settings); !problem.empty())
+        return failure(std::move(problem));
+    if (std::string problem = checkOutput(request); !problem.empty())
         return failure(std::move(problem));
     return { std::move(request), false, false, false, {} };
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "cli/CsvColumns.h"
 #include "engine/CarrierStatistics.h"
 #include "engine/CarrierTypes.h"
 #include "measured/CarrierFit.h"
 #include "paramfile/ParamFile.h"
+#include "run/CsvColumns.h"
+#include "run/FitSettings.h"
+#include "run/RunOptions.h"
+#include "run/RunRequest.h"
 
 #include <array>
 #include <atomic>
@@ -18,33 +21,23 @@ namespace mireval {
 // key,value,unit lines for scripts.
 enum class OutputFormat { Table, Csv, Summary, SummaryCsv };
 
-// A fit to measured data instead of a sweep (--fit).
-struct FitOptions {
-    std::string dataPath;           // --fit FILE
-    std::vector<FitParameter> free; // --free KEYS
-    std::optional<bool> holes;      // --fit-carrier n|p; none: the majority carrier of the start values
-    double hallFactor = 1;          // --hall-factor: n = r_H · n_Hall
-};
-
-// One sweep as the command line asks for it, already checked.
-struct SweepRequest {
-    TCarrierParams params;          // the values used (host row applied for --sample)
-    std::optional<int> sampleIndex; // --sample; none: the given host values
-    int dopingMode = 3;             // --mode, for the verdict
+// One sweep as the command line asks for it, already checked: the run
+// (the values used, with the host row applied for --sample; --mode, --jobs,
+// --max-points, --plain-bisection, --statistics, --host-model) and how the
+// terminal shows it.
+struct SweepRequest : RunRequest {
     OutputFormat format = OutputFormat::Table;
     std::optional<std::string> savePath; // --save
-    std::optional<int> maxPoints;        // --max-points
     bool flagsColumn = false;            // --flags: CSV column of validity flags
     bool summary = false;                // --summary: the regime analysis on stderr after the output
-    bool plainBisection = false;         // --plain-bisection: evaluate every midpoint
-    int jobs = 0;                        // --jobs; 0: one per core
     std::vector<std::string> warnings;   // for stderr; not errors
 
-    std::optional<std::vector<CsvColumn>> columns;               // --columns; none: DefaultCsvColumns()
-    CarrierStatistics statistics = CarrierStatistics::Boltzmann; // --statistics
-    HostModel hostModel = HostModel::Standard;                   // --host-model
-    std::optional<FitOptions> fit;                               // --fit: no sweep
-    std::optional<std::string> scan;                             // --scan KEY=FROM:TO:N[:log], as given
+    std::optional<std::vector<CsvColumn>> columns; // --columns; none: DefaultCsvColumns()
+    std::optional<FitOptions> fit;                 // --fit: no sweep
+    std::optional<std::string> scan;               // --scan KEY=FROM:TO:N[:log], as given
+    // The run's settings as given, before the file and the checks: a scan
+    // varies one value of them.
+    RunSettings settings;
 };
 
 // Whether the output is the regime analysis alone.
@@ -70,6 +63,10 @@ struct CommandLineOutcome {
 // `interrupted`, when given, ends the reading of a parameter file at once.
 CommandLineOutcome ParseCommandLine(
     const std::vector<std::string>& arguments, const std::atomic<bool>* interrupted = nullptr);
+
+// The settings of a parsed command line made into a checked request, as
+// ParseCommandLine makes them (a scan, once per value it sweeps).
+CommandLineOutcome CompleteRequest(SweepRequest request, const std::atomic<bool>* interrupted = nullptr);
 
 // The selector texts --save writes: the sample's item, or the prompts.
 SelectorTexts SavedSelectorTexts(const SweepRequest& request);

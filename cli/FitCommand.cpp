@@ -1,10 +1,10 @@
 #include "cli/FitCommand.h"
 
 #include "cli/SweepCommand.h"
-#include "cli/TerminalText.h"
 #include "measured/FitReport.h"
 #include "measured/MeasuredData.h"
 #include "paramfile/ParamFileIo.h"
+#include "run/TerminalText.h"
 
 namespace mireval {
 
@@ -25,20 +25,6 @@ std::string warningChecks(const TFitResult& result)
 
 } // namespace
 
-TFitRequest FitRequestFor(const SweepRequest& request, std::vector<TMeasuredPoint> points)
-{
-    const TCarrierParams& p = request.params;
-    TFitRequest fitRequest;
-    fitRequest.start = p;
-    fitRequest.free = request.fit->free;
-    fitRequest.statistics = request.statistics;
-    fitRequest.hostModel = request.hostModel;
-    // Holes when asked, or when acceptors outnumber donors in the start values.
-    fitRequest.holes = request.fit->holes.value_or((p.NA + p.NA2) > (p.ND + p.ND2));
-    fitRequest.data = std::move(points);
-    return fitRequest;
-}
-
 int RunFitCommand(const SweepRequest& request, std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted)
 {
     const FitOptions& fit = *request.fit;
@@ -56,7 +42,7 @@ int RunFitCommand(const SweepRequest& request, std::FILE* out, std::FILE* err, c
         return kExitBadInput;
     }
 
-    TFitRequest fitRequest = FitRequestFor(request, read.points);
+    TFitRequest fitRequest = FitRequestFor(request, *request.fit, read.points);
     fitRequest.cancel = &interrupted;
     const TFitResult result = FitCarrierDensity(fitRequest);
     if (result.cancelled || interrupted.load())

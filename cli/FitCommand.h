@@ -15,7 +15,4 @@ namespace mireval {
 // 2 when the data cannot be read or --save fails, 130 on Ctrl-C.
 int RunFitCommand(const SweepRequest& request, std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted);
 
-// The fit a request with --fit asks for, of `points`.
-TFitRequest FitRequestFor(const SweepRequest& request, std::vector<TMeasuredPoint> points);
-
 } // namespace mireval

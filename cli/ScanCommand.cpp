@@ -1,6 +1,12 @@
 #include "cli/ScanCommand.h"
 
 #include "cli/SweepCommand.h"
+#include "engine/NumberText.h"
+#include "run/HeadlessRun.h"
+#include "run/RunRecord.h"
+#include "sweep/CsvText.h"
+#include "sweep/RegimeAnalysis.h"
+#include "sweep/RegimeReport.h"
 
 #include <algorithm>
 #include <array>
@@ -30,14 +36,6 @@ std::optional<double> numberOf(std::string_view text)
     return value;
 }
 
-// The shortest text that reads back as the same double: the value column,
-// and the value handed to each sweep.
-std::string shortest(double value)
-{
-    char buffer[32];
-    return { buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr };
-}
-
 std::vector<std::string> split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -49,86 +47,90 @@ std::vector<std::string> split(const std::string& text, char separator)
     return parts;
 }
 
-// The arguments without --scan and its value.
-std::vector<std::string> withoutScan(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--scan") {
-            ++i;
-            continue;
-        }
-        if (arguments[i].rfind("--scan=", 0) != 0)
-            kept.push_back(arguments[i]);
-    }
-    return kept;
-}
-
-bool names(const std::vector<std::string>& arguments, const std::string& option)
-{
-    return std::any_of(arguments.begin(), arguments.end(),
-        [&](const std::string& a) { return a == option || a.rfind(option + "=", 0) == 0; });
-}
-
-// What one sweep printed, and how it ended.
+// What one sweep of the scan writes: its rows of the scan's CSV (each
+// beginning with the scanned value), its lines for stderr, and how it ended.
 struct SweepOutput {
     int status = kExitOk;
-    std::string out, err;
+    std::string header; // the CSV header of the first sweep's kind
+    std::string out;
+    std::vector<std::string> err;
     bool ready = false;
 };
 
-SweepOutput runOne(const std::vector<std::string>& arguments, const std::atomic<bool>& interrupted)
+// One sweep of the scan, written as rows that begin with `value`.
+SweepOutput runOne(
+    const SweepRequest& request, const std::string& key, const std::string& value, const std::atomic<bool>& interrupted)
 {
     SweepOutput result;
-    char* outText = nullptr;
-    char* errText = nullptr;
-    std::size_t outSize = 0, errSize = 0;
-    std::FILE* out = open_memstream(&outText, &outSize);
-    std::FILE* err = open_memstream(&errText, &errSize);
-    if (!out || !err)
-        throw std::runtime_error("メモリが足りません");
-    result.status = RunSweepCommand(arguments, out, err, interrupted);
-    std::fclose(out);
-    std::fclose(err);
-    result.out.assign(outText, outSize);
-    result.err.assign(errText, errSize);
-    std::free(outText);
-    std::free(errText);
+    const bool summary = request.format == OutputFormat::SummaryCsv;
+    const std::vector<CsvColumn> columns = request.columns.value_or(DefaultCsvColumns());
+    const bool details = summary || NeedsPointDetails(columns);
+    RunRecord record;
+    record.Begin(request.params, request.statistics, request.hostModel);
+    ValiditySummary validity;
+    if (!summary)
+        result.header = key + kCsvSeparator + CsvHeader(columns, request.flagsColumn) + kCsvLineEnd;
+    HeadlessEnd end;
+    try {
+        end = RunHeadless(
+            request,
+            [&](const TSweepSample& sample) {
+                validity.Add(sample.point.T, sample.flags);
+                if (summary) {
+                    record.Add(sample);
+                    return;
+                }
+                result.out += value + kCsvSeparator
+                    + CsvLine(columns, sample.point, details ? &sample.details : nullptr,
+                        request.flagsColumn ? std::optional(sample.flags) : std::nullopt);
+            },
+            &interrupted, details);
+    } catch (const std::exception& error) {
+        result.err = validity.Lines();
+        result.err.push_back(std::string(kProgramName) + ": 掃引を最後まで終えられませんでした: " + error.what());
+        result.status = kExitFailure;
+        return result;
+    }
+    result.err = validity.Lines();
+    if (interrupted.load()) {
+        result.status = kExitInterrupted;
+    } else if (end.end == SweepEnd::NonPositiveTemperature && !end.boundReached) {
+        result.err.push_back(std::string(kProgramName) + ": 温度が0 K以下になったため掃引を止めました");
+        result.status = kExitFailure;
+    } else if (summary) {
+        std::string keys = key, values = value;
+        for (const TSummaryField& field : RegimeSummaryFields(record.Analyse())) {
+            keys += kCsvSeparator + std::string(field.key);
+            values += kCsvSeparator + field.value;
+        }
+        result.header = keys + kCsvLineEnd;
+        result.out = values + kCsvLineEnd;
+    }
     return result;
 }
 
-// Lines without their ends (the CSV ends its lines with \n).
-std::vector<std::string> lines(const std::string& text)
+// The requests of the scan, one for each value: made from the settings the
+// command line gave (the parameter file read once, into them), each with its
+// own value as a number, and checked. Returns what is wrong, or "".
+std::string scanRequests(const SweepRequest& request, const ScanPlan& plan, std::vector<SweepRequest>& sweeps,
+    std::vector<std::string>& texts)
 {
-    std::vector<std::string> all = split(text, '\n');
-    if (!all.empty() && all.back().empty())
-        all.pop_back();
-    return all;
-}
-
-// Writes one sweep's output as rows of the scan.
-void writeRows(std::FILE* out, const SweepOutput& sweep, const std::string& key, const std::string& value, bool summary,
-    bool header)
-{
-    const std::vector<std::string> rows = lines(sweep.out);
-    if (rows.empty())
-        return;
-    std::string text;
-    if (summary) {
-        std::string keys = key, values = value;
-        for (std::size_t i = 1; i < rows.size(); ++i) {
-            const std::vector<std::string> cells = split(rows[i], ',');
-            keys += "," + (cells.empty() ? std::string() : cells[0]);
-            values += "," + (cells.size() > 1 ? cells[1] : std::string());
-        }
-        text = (header ? keys + "\n" : std::string()) + values + "\n";
-    } else {
-        if (header)
-            text = key + "," + rows[0] + "\n";
-        for (std::size_t i = 1; i < rows.size(); ++i)
-            text += value + "," + rows[i] + "\n";
+    const InputField field =
+        *std::find_if(kInputFields.begin(), kInputFields.end(), [&](InputField f) { return FieldKey(f) == plan.key; });
+    if (request.settings.values[InputIndex(field)] || request.settings.texts[InputIndex(field)])
+        return "--scan: --" + plan.key + " と --scan " + plan.key + "=… は一緒に使えません";
+    for (const double value : plan.values) {
+        texts.push_back(ShortestText(value));
+        SweepRequest one = request;
+        one.scan.reset();
+        SetRunValue(field, value, one.settings);
+        one.settings.request.jobs = 1;
+        const CommandLineOutcome outcome = CompleteRequest(std::move(one));
+        if (!outcome.request)
+            return "--scan " + plan.key + "=" + texts.back() + ": " + outcome.error;
+        sweeps.push_back(*outcome.request);
     }
-    std::fputs(text.c_str(), out);
+    return {};
 }
 
 } // namespace
@@ -171,8 +173,7 @@ ScanPlanOutcome PlanScan(const std::string& text)
     return { plan, {} };
 }
 
-int RunScanCommand(const std::vector<std::string>& arguments, const SweepRequest& request, std::FILE* out,
-    std::FILE* err, const std::atomic<bool>& interrupted)
+int RunScanCommand(const SweepRequest& request, std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted)
 {
     const auto refuse = [&](const std::string& why) {
         std::fprintf(err, "%s: %s\n", kProgramName, why.c_str());
@@ -187,23 +188,11 @@ int RunScanCommand(const std::vector<std::string>& arguments, const SweepRequest
         return refuse("--scan: 出力形式は csv か summary-csv にしてください");
     if (request.fit || request.savePath || request.summary)
         return refuse("--scan: --fit, --save, --summary は一回の掃引のためのオプションです");
-    const std::vector<std::string> base = withoutScan(arguments);
-    if (names(base, "--" + plan.key))
-        return refuse("--scan: --" + plan.key + " と --scan " + plan.key + "=… は一緒に使えません");
-
     // Every sweep is checked before any starts.
-    std::vector<std::vector<std::string>> sweeps;
+    std::vector<SweepRequest> sweeps;
     std::vector<std::string> texts;
-    for (const double value : plan.values) {
-        texts.push_back(shortest(value));
-        std::vector<std::string> one = base;
-        for (const std::string& a : { "--" + plan.key, texts.back(), std::string("--jobs"), std::string("1") })
-            one.push_back(a);
-        const CommandLineOutcome outcome = ParseCommandLine(one);
-        if (!outcome.request)
-            return refuse("--scan " + plan.key + "=" + texts.back() + ": " + outcome.error);
-        sweeps.push_back(std::move(one));
-    }
+    if (std::string problem = scanRequests(request, plan, sweeps, texts); !problem.empty())
+        return refuse(problem);
 
     // Workers take the sweeps in order; this thread writes them in order.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -218,7 +207,7 @@ int RunScanCommand(const std::vector<std::string>& arguments, const SweepRequest
     for (std::size_t t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             for (std::size_t i; (i = next++) < sweeps.size() && !interrupted.load();) {
-                SweepOutput result = runOne(sweeps[i], interrupted);
+                SweepOutput result = runOne(sweeps[i], plan.key, texts[i], interrupted);
                 const std::scoped_lock guard(lock);
                 outputs[i] = std::move(result);
                 outputs[i].ready = true;
@@ -239,8 +228,10 @@ int RunScanCommand(const std::vector<std::string>& arguments, const SweepRequest
                 break;
             sweep = std::move(outputs[i]);
         }
-        writeRows(out, sweep, plan.key, texts[i], summary, i == 0);
-        for (const std::string& line : lines(sweep.err))
+        if (i == 0 && (!summary || !sweep.out.empty()))
+            std::fputs(sweep.header.c_str(), out);
+        std::fputs(sweep.out.c_str(), out);
+        for (const std::string& line : sweep.err)
             std::fprintf(err, "%s=%s: %s\n", plan.key.c_str(), texts[i].c_str(), line.c_str());
         if (sweep.status == kExitInterrupted || (sweep.status != kExitOk && status != kExitInterrupted))
             status = sweep.status;

@@ -22,13 +22,12 @@ struct ScanPlanOutcome {
 };
 ScanPlanOutcome PlanScan(const std::string& text);
 
-// mireval-sweep --scan: N sweeps of `arguments` with the scanned input set to
+// mireval-sweep --scan: N sweeps of `request` with the scanned input set to
 // each value, run on --jobs threads (one each), written in order as
 // long-format CSV (the value first, then the sweep's own row, byte for byte)
 // or, with --format summary-csv, one row of analysis values per value. Every
 // sweep is checked before any starts. Exit codes as for one sweep; the worst
 // of them.
-int RunScanCommand(const std::vector<std::string>& arguments, const SweepRequest& request, std::FILE* out,
-    std::FILE* err, const std::atomic<bool>& interrupted);
+int RunScanCommand(const SweepRequest& request, std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted);
 
 } // namespace mireval

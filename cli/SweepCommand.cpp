@@ -5,9 +5,9 @@
 #include "cli/ProgressBar.h"
 #include "cli/ScanCommand.h"
 #include "cli/TerminalSweepHost.h"
-#include "cli/TerminalText.h"
 #include "engine/HostTables.h"
 #include "paramfile/ParamFileIo.h"
+#include "run/TerminalText.h"
 #include "sweep/RegimeReport.h"
 #include "sweep/SweepLoop.h"
 #include "sweep/Thred.h"
@@ -48,15 +48,9 @@ long long expectedPoints(const SweepRequest& request)
 
 TSweepRunEnd RunParsedSweep(const SweepRequest& request, TerminalSweepHost& host, const std::atomic<bool>& interrupted)
 {
-    const auto worker = MakeThread<Thred>(true, host, std::make_shared<DirectInvoker>());
-    TSweepOptions options;
-    options.path = request.plainBisection ? BisectionPath::Plain : BisectionPath::Replay;
-    options.statistics = request.statistics;
-    options.hostModel = request.hostModel;
-    options.deriveDetails = host.DetailsWanted(); // only what is shown is computed
-    options.jobs =
-        request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    worker->SetSweepOptions(options);
+    // Only what is shown is computed.
+    const auto worker =
+        MakeThread<Thred>(true, host, SweepRunOf(request, host.DetailsWanted()), std::make_shared<DirectInvoker>());
     host.SetStopRequest([&worker = *worker] { worker.Terminate(); });
     if (interrupted.load())
         worker->Terminate(); // interrupted before the start: one point is computed, none listed
@@ -93,7 +87,7 @@ int RunSweepCommand(
     for (const std::string& warning : request.warnings)
         std::fprintf(err, "%s: %s\n", kProgramName, warning.c_str());
     if (request.scan)
-        return RunScanCommand(arguments, request, out, err, interrupted);
+        return RunScanCommand(request, out, err, interrupted);
     if (request.fit)
         return RunFitCommand(request, out, err, interrupted);
 
@@ -138,8 +132,7 @@ int RunSweepCommand(
     // user did not ask for, so it comes only here, where the run has ended as
     // asked (at TEnd or at the --max-points bound).
     if (RegimeSummaryWanted(request)) {
-        const TRegimeAnalysis analysis =
-            AnalyseRegimes(host.RegimeSamples(), request.params, request.statistics, request.hostModel);
+        const TRegimeAnalysis analysis = host.Record().Analyse();
         const std::string summary =
             request.format == OutputFormat::SummaryCsv ? RegimeSummaryCsv(analysis) : RegimeSummaryText(analysis);
         if (!IsSummaryFormat(request.format)) {

@@ -11,24 +11,6 @@ namespace {
 
 constexpr char kTableSeparator = '.'; // the terminal table always uses a point
 constexpr std::string_view kVerdictLabel = "ｐｎ判定";
-constexpr std::string_view kCsvFlagsTitle = ",flags";
-
-std::string csvLine(const std::vector<CsvColumn>& columns, const TSweepPoint& point, const TPointDetails* details,
-    std::optional<PointFlags> flags)
-{
-    std::string line;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) // also after an empty first field
-            line += kCsvSeparator;
-        AppendCsvField(line, columns[i], point, details);
-    }
-    if (flags) {
-        line += kCsvSeparator;
-        line += FlagsText(*flags);
-    }
-    line += kCsvLineEnd;
-    return line;
-}
 
 template <typename Cells> std::string tableLine(const Cells& cells)
 {
@@ -51,36 +33,23 @@ TerminalSweepHost::TerminalSweepHost(const SweepRequest& request, std::FILE* out
     , m_columns(request.columns.value_or(DefaultCsvColumns()))
     , m_detailsWanted(
           RegimeSummaryWanted(request) || (request.format == OutputFormat::Csv && NeedsPointDetails(m_columns)))
-    , m_majority(MajoritySpecies(request.params))
 {
-}
-
-std::optional<TCarrierParams> TerminalSweepHost::Snapshot()
-{
-    return m_request.params;
 }
 
 void TerminalSweepHost::ClearResults(const TCarrierParams&)
 {
-    m_samples.clear();
+    m_record.Begin(m_request.params, m_request.statistics, m_request.hostModel);
     if (m_request.format == OutputFormat::Csv)
-        write(CsvHeader(m_columns) + (m_request.flagsColumn ? std::string(kCsvFlagsTitle) : "") + kCsvLineEnd);
+        write(CsvHeader(m_columns, m_request.flagsColumn) + kCsvLineEnd);
     else if (m_request.format == OutputFormat::Table)
         write(tableLine(kResultTitles));
 }
 
 void TerminalSweepHost::write(const std::string& text)
 {
-    if (m_sink)
-        return;
     std::fputs(text.c_str(), m_out);
     if (std::ferror(m_out))
         throw SweepOutputError("出力を書けませんでした");
-}
-
-int TerminalSweepHost::SampleIndex()
-{
-    return m_request.sampleIndex.value_or(-1);
 }
 
 void TerminalSweepHost::PlotPoint(const TSweepSample&)
@@ -99,15 +68,11 @@ void TerminalSweepHost::ListPoint(const TSweepSample& sample, double TStep)
     m_listed = row;
     m_validity.Add(point.T, sample.flags);
     if (RegimeSummaryWanted(m_request))
-        m_samples.push_back(RegimeSampleOf(point, sample.details, m_majority, sample.flags));
+        m_record.Add(sample);
     if (IsSummaryFormat(m_request.format))
         return;
     if (m_request.format == OutputFormat::Csv) {
-        if (m_sink) {
-            m_sink(sample);
-            return;
-        }
-        write(csvLine(m_columns, point, m_detailsWanted ? &sample.details : nullptr,
+        write(CsvLine(m_columns, point, m_detailsWanted ? &sample.details : nullptr,
             m_request.flagsColumn ? std::optional(sample.flags) : std::nullopt));
         return;
     }
@@ -124,11 +89,6 @@ void TerminalSweepHost::ListPoint(const TSweepSample& sample, double TStep)
     m_mostRowsHeld = std::max(m_mostRowsHeld, m_heldRows.size());
 }
 
-int TerminalSweepHost::CurrentDopingMode()
-{
-    return m_request.dopingMode;
-}
-
 void TerminalSweepHost::ShowVerdict(std::string_view text)
 {
     m_verdict = text;
@@ -139,8 +99,6 @@ void TerminalSweepHost::RunFinished(SweepEnd end)
     m_end = end;
     if (m_progress)
         m_progress->Finish();
-    if (m_sink)
-        return;
     if (m_request.format == OutputFormat::Table)
         std::fprintf(m_out, "%s\t%s\n", std::string(kVerdictLabel).c_str(), m_verdict.c_str());
     std::fflush(m_out);

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ProgressBar.h"
+#include "run/RunRecord.h"
 #include "sweep/RegimeAnalysis.h"
 #include "sweep/SweepHost.h"
 
@@ -26,22 +27,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TerminalSweepHost : public TSweepHost {
+class TerminalSweepHost : public TSweepSink {
 public:
     TerminalSweepHost(const SweepRequest& request, std::FILE* out, ProgressBar* progress);
 
-    std::optional<TCarrierParams> Snapshot() override;
     void ClearResults(const TCarrierParams& run) override;
-    int SampleIndex() override;
     void PlotPoint(const TSweepSample& sample) override;
     void ListPoint(const TSweepSample& sample, double TStep) override;
-    int CurrentDopingMode() override;
     void ShowVerdict(std::string_view text) override;
     void RunFinished(SweepEnd end) override;
 
-    // Hands the CSV rows to `sink` as samples instead of writing them (the
-    // Python module's arrays): the same rows, nothing written.
-    void SetSampleSink(std::function<void(const TSweepSample&)> sink) { m_sink = std::move(sink); }
     // The verdict of the last listed point.
     const std::string& Verdict() const { return m_verdict; }
 
@@ -59,7 +54,7 @@ public:
     // The largest number of table rows held back at one time.
     std::size_t MostRowsHeld() const { return m_mostRowsHeld; }
     // Every listed point, in order, when RegimeSummaryWanted(request); else none.
-    const std::vector<TRegimeSample>& RegimeSamples() const { return m_samples; }
+    const RunRecord& Record() const { return m_record; }
 
 private:
     void write(const std::string& text);
@@ -69,10 +64,8 @@ private:
     ProgressBar* m_progress;
     std::vector<CsvColumn> m_columns;
     bool m_detailsWanted = false;
-    ImpuritySpecies m_majority = kDonor1; // for the regime samples
-    std::vector<TRegimeSample> m_samples;
+    RunRecord m_record;
     std::function<void()> m_requestStop;
-    std::function<void(const TSweepSample&)> m_sink;
     long long m_plotted = 0;
     int m_listed = 0;
     int m_nextRowToPrint = 1;

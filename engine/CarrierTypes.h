@@ -51,30 +51,6 @@ struct TCarrierParams {
 
 inline constexpr int kInputCount = 17;
 
-// The input order: ND dED NA dEA TStart TEnd TStep Eg0 Alpha Beta MeRatio
-// MhRatio Mc ND2 dED2 NA2 dEA2, the order of the seventeen numbers of a
-// parameter file. Every front end pairs its inputs with the fields through
-// this one list.
-inline std::array<const double*, kInputCount> InputOrderFields(const TCarrierParams& p)
-{
-    return { &p.ND, &p.dED, &p.NA, &p.dEA, &p.TStart, &p.TEnd, &p.TStep, &p.Host.Eg0, &p.Host.Alpha, &p.Host.Beta,
-        &p.Host.MeRatio, &p.Host.MhRatio, &p.Host.Mc, &p.ND2, &p.dED2, &p.NA2, &p.dEA2 };
-}
-inline std::array<double*, kInputCount> InputOrderFields(TCarrierParams& p)
-{
-    std::array<double*, kInputCount> fields {};
-    const auto readOnly = InputOrderFields(std::as_const(p));
-    for (std::size_t i = 0; i < kInputCount; ++i)
-        fields[i] = const_cast<double*>(readOnly[i]); // p itself is not const
-    return fields;
-}
-// Whether input i is an impurity density (ND, NA, ND2, NA2), shown in the
-// exponent form after a file is opened.
-inline constexpr bool IsDensityInput(std::size_t i)
-{
-    return i == 0 || i == 2 || i == 13 || i == 15;
-}
-
 // The band quantities of the host at one temperature; energies above Ev.
 struct TBandState {
     double T = 0;           // [K]

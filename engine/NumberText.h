@@ -42,6 +42,12 @@ inline std::string TableExponentText(Extended value, char separator = '.')
     return ExponentText(value, kTableDigits, separator);
 }
 
+// The shortest text that reads back as exactly this double (1e+16, 0.1, 300):
+// how CSV files, reports and messages write a value at full precision.
+std::string ShortestText(double value);
+// The same, appended to `text` without a temporary string.
+void AppendShortestText(std::string& text, double value);
+
 // Axis labels of the charts, after their picture patterns; always with '.'.
 
 // "#.#e-##": exponent form, at most one decimal, a lowercase e and a sign only

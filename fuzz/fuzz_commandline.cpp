@@ -22,6 +22,7 @@
 #include "cli/SweepCommand.h"
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
+#include "run/InputField.h"
 
 #include <atomic>
 #include <cmath>
@@ -72,9 +73,8 @@ bool HasGap(double T, const mireval::THostParams& host)
 void CheckRequest(const mireval::SweepRequest& request, const std::string& context)
 {
     const mireval::TCarrierParams& p = request.params;
-    const auto fields = mireval::InputOrderFields(p);
-    for (const double* field : fields)
-        FUZZ_CHECK(std::isfinite(*field), "a value of the request is not finite for " + context);
+    for (const mireval::InputField field : mireval::kInputFields)
+        FUZZ_CHECK(std::isfinite(mireval::FieldOf(p, field)), "a value of the request is not finite for " + context);
     for (const double impurity : { p.ND, p.dED, p.NA, p.dEA, p.ND2, p.dED2, p.NA2, p.dEA2 })
         FUZZ_CHECK(impurity >= 0, "a negative impurity density or level was accepted for " + context);
     FUZZ_CHECK(p.TStart > 0, "TStart " + std::to_string(p.TStart) + " accepted for " + context);

@@ -1,15 +1,17 @@
 // mireval for Python: the sweep, single points, the regime analysis and the
-// fit, on the engine the terminal tool runs. Inputs go through the terminal
-// tool's own option parser, so that a value is read, checked and refused as
-// mireval-sweep reads, checks and refuses it; results come back as NumPy
-// arrays filled from C++, one per CSV column, without a Python object per point.
-#include "cli/CommandLine.h"
-#include "cli/CsvColumns.h"
-#include "cli/FitCommand.h"
-#include "cli/SweepCommand.h"
-#include "cli/TerminalSweepHost.h"
+// fit, on the engine the terminal tool runs. Keyword arguments become the
+// typed run request every front end builds (run/): numbers stay numbers, and
+// a value is checked and refused with the terminal tool's own words. Results
+// come back as NumPy arrays filled from C++, one per CSV column, without a
+// Python object per point. The GIL is released while the engine works; Ctrl-C
+// stops it within a point and raises KeyboardInterrupt.
 #include "measured/FitReport.h"
 #include "measured/MeasuredData.h"
+#include "run/CsvColumns.h"
+#include "run/FitSettings.h"
+#include "run/HeadlessRun.h"
+#include "run/RunOptions.h"
+#include "run/RunRecord.h"
 #include "sweep/ConductionVerdict.h"
 #include "sweep/PointValidity.h"
 #include "sweep/RegimeAnalysis.h"
@@ -19,12 +21,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstring>
+#include <csignal>
 #include <optional>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <signal.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace py = pybind11;
@@ -36,41 +40,106 @@ namespace {
 constexpr std::array kTerminalOnly { "format", "columns", "flags", "summary", "save", "fit", "free", "fit_carrier",
     "hall_factor", "max_points", "help", "version" };
 // Options that take whole numbers.
-constexpr std::array kWholeNumbers { "mode", "jobs" };
+constexpr std::array<std::string_view, 2> kWholeNumbers { "--mode", "--jobs" };
 
-// The keyword arguments as mireval-sweep's options: numbers as the shortest
-// text that reads back as the same double (Python's repr), texts as they are.
-std::vector<std::string> optionsFrom(const py::kwargs& keywords, const char* function)
+std::optional<InputField> fieldNamed(std::string_view option)
 {
-    std::vector<std::string> arguments;
+    for (const InputField field : kInputFields) {
+        if (option.substr(2) == FieldKey(field))
+            return field;
+    }
+    return std::nullopt;
+}
+
+// One keyword argument into the settings: a number as a number, a text as
+// the terminal tool reads it. Returns what is wrong, or "".
+std::string applyKeyword(
+    const std::string& option, const py::handle& value, RunSettings& settings, const char* function)
+{
+    if (!IsRunOption(option))
+        return "不明なオプションです: '" + option + "'";
+    if (py::isinstance<py::str>(value))
+        return ApplyRunOption(option, value.cast<std::string>(), settings);
+    if (py::isinstance<py::bool_>(value))
+        throw py::type_error(std::string(function) + ": " + option + " takes a number or a text, not a bool");
+    const bool whole = std::find(kWholeNumbers.begin(), kWholeNumbers.end(), option) != kWholeNumbers.end();
+    if (whole && py::isinstance<py::int_>(value))
+        return SetRunCount(option, value.cast<long long>(), settings);
+    const double number = py::float_(py::reinterpret_borrow<py::object>(value)); // ints, floats, NumPy scalars
+    if (const auto field = fieldNamed(option))
+        return SetRunValue(*field, number, settings);
+    // A number where a name is asked for: refused as the text it reads as.
+    return ApplyRunOption(option, py::repr(py::float_(number)).cast<std::string>(), settings);
+}
+
+RunSettings settingsFrom(const py::kwargs& keywords, const char* function)
+{
+    RunSettings settings;
     for (const auto& [key, value] : keywords) {
         std::string name = py::str(key);
         if (std::find(kTerminalOnly.begin(), kTerminalOnly.end(), name) != kTerminalOnly.end())
             throw py::value_error(std::string(function) + ": '" + name + "' はここでは使えません");
-        const bool whole = std::find(kWholeNumbers.begin(), kWholeNumbers.end(), name) != kWholeNumbers.end();
         std::replace(name.begin(), name.end(), '_', '-');
-        std::string text;
-        if (py::isinstance<py::str>(value))
-            text = value.cast<std::string>();
-        else if (py::isinstance<py::bool_>(value))
-            throw py::type_error(std::string(function) + ": " + name + " takes a number or a text, not a bool");
-        else if (whole && py::isinstance<py::int_>(value))
-            text = py::str(value);
-        else
-            text = py::repr(py::float_(py::reinterpret_borrow<py::object>(value))); // ints, floats, NumPy scalars
-        arguments.push_back("--" + name);
-        arguments.push_back(text);
+        if (std::string problem = applyKeyword("--" + name, value, settings, function); !problem.empty())
+            throw py::value_error(problem);
     }
-    return arguments;
+    return settings;
 }
 
-SweepRequest parsed(std::vector<std::string> arguments)
+// The request the settings make, checked as the terminal tool checks it.
+RunRequest requestFrom(const RunSettings& settings)
 {
-    const CommandLineOutcome outcome = ParseCommandLine(arguments);
+    RequestOutcome outcome = BuildRunRequest(settings);
     if (!outcome.request)
         throw py::value_error(outcome.error);
+    if (std::string refusal = RunRefusalText(*outcome.request, settings); !refusal.empty())
+        throw py::value_error(refusal);
     return *outcome.request;
 }
+
+// Ctrl-C while the engine runs without the GIL: Python's own handler would
+// only run once the call returns, so for the call's length a handler of our
+// own sets a flag the engine looks at after every point, and the call then
+// raises KeyboardInterrupt. Only the main thread receives SIGINT.
+class InterruptWatch {
+public:
+    // With the GIL held.
+    InterruptWatch()
+    {
+        const py::module_ threading = py::module_::import("threading");
+        if (!threading.attr("current_thread")().is(threading.attr("main_thread")()))
+            return;
+        struct sigaction ours { };
+        ours.sa_handler = [](int) { s_interrupted.store(true); };
+        sigemptyset(&ours.sa_mask);
+        s_interrupted.store(false);
+        m_installed = ::sigaction(SIGINT, &ours, &m_previous) == 0;
+    }
+    ~InterruptWatch()
+    {
+        if (m_installed)
+            ::sigaction(SIGINT, &m_previous, nullptr);
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    // The flag the engine looks at: never set off the main thread.
+    const std::atomic<bool>* Flag() const { return m_installed ? &s_interrupted : &s_never; }
+    // Raises KeyboardInterrupt if Ctrl-C came; with the GIL held.
+    void RaiseIfInterrupted() const
+    {
+        if (m_installed && s_interrupted.load()) {
+            PyErr_SetNone(PyExc_KeyboardInterrupt);
+            throw py::error_already_set();
+        }
+    }
+
+private:
+    static inline std::atomic<bool> s_interrupted { false };
+    static inline const std::atomic<bool> s_never { false };
+    struct sigaction m_previous { };
+    bool m_installed = false;
+};
 
 // The columns of --columns all, and the flags, filled point by point.
 class Columns {
@@ -122,30 +191,33 @@ private:
     std::vector<std::string> m_flags;
 };
 
-// Runs a parsed sweep without the GIL; every listed sample goes to `listed`.
-template <typename Listed> std::string runSweep(const SweepRequest& request, Listed listed)
+// Runs a request without the GIL; every listed sample goes to `listed`.
+// Returns the last verdict.
+std::string runSweep(
+    const RunRequest& request, const std::function<void(const TSweepSample&)>& listed, bool deriveDetails = true)
 {
-    TerminalSweepHost host(request, nullptr, nullptr);
-    host.SetSampleSink(listed);
-    TSweepRunEnd end;
+    const InterruptWatch watch;
+    HeadlessEnd end;
+    std::string failure;
     {
         py::gil_scoped_release released;
-        const std::atomic<bool> never { false };
-        end = RunParsedSweep(request, host, never);
+        try {
+            end = RunHeadless(request, listed, watch.Flag(), deriveDetails);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
     }
-    if (!end.failure.empty())
-        throw std::runtime_error("掃引を最後まで終えられませんでした: " + end.failure);
-    if (host.End() == SweepEnd::NonPositiveTemperature)
+    watch.RaiseIfInterrupted();
+    if (!failure.empty())
+        throw std::runtime_error("掃引を最後まで終えられませんでした: " + failure);
+    if (end.end == SweepEnd::NonPositiveTemperature)
         throw std::runtime_error("温度が0 K以下になったため掃引を止めました");
-    return host.Verdict();
+    return end.verdict;
 }
 
 py::dict sweep(const py::kwargs& keywords)
 {
-    std::vector<std::string> arguments = optionsFrom(keywords, "mireval.sweep");
-    for (const char* fixed : { "--format", "csv", "--columns", "all", "--flags" })
-        arguments.emplace_back(fixed);
-    const SweepRequest request = parsed(arguments);
+    const RunRequest request = requestFrom(settingsFrom(keywords, "mireval.sweep"));
     Columns columns;
     const std::string verdict =
         runSweep(request, [&](const TSweepSample& s) { columns.Add(s.point, s.details, s.flags); });
@@ -161,25 +233,22 @@ py::dict solve(
     const auto count = static_cast<std::size_t>(temperatures.size());
     const auto [lowest, highest] = std::minmax_element(T, T + count);
     // The range the temperatures span is checked as a sweep over it would be.
-    std::vector<std::string> arguments = optionsFrom(keywords, "mireval.solve");
-    for (const std::string& range : { std::string("--TStart"), py::repr(py::float_(*lowest)).cast<std::string>(),
-             std::string("--TEnd"), py::repr(py::float_(*highest)).cast<std::string>(), std::string("--TStep"),
-             py::repr(py::float_(std::max(*highest - *lowest, 1.0))).cast<std::string>() })
-        arguments.push_back(range);
+    RunSettings settings = settingsFrom(keywords, "mireval.solve");
+    SetRunValue(InputField::TStart, *lowest, settings);
+    SetRunValue(InputField::TEnd, *highest, settings);
+    SetRunValue(InputField::TStep, std::max(*highest - *lowest, 1.0), settings);
     if (std::any_of(T, T + count, [](double t) { return !(t > 0) || !std::isfinite(t); }))
         throw py::value_error("mireval.solve: 温度は0 Kより大きい有限の値にしてください");
-    const SweepRequest request = parsed(arguments);
+    const RunRequest request = requestFrom(settings);
 
+    const InterruptWatch watch;
     Columns columns;
     std::string verdict;
     {
         py::gil_scoped_release released;
-        TSweepOptions options;
-        options.statistics = request.statistics;
-        options.hostModel = request.hostModel;
-        TSampleSolver solver(request.params, options);
+        TSampleSolver solver(request.params, SweepRunOf(request).options);
         const TCarrierParams& p = request.params;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count && !watch.Flag()->load(); ++i) {
             const TSweepSample sample = solver.Solve(T[i], p.Host);
             columns.Add(sample.point, sample.details, sample.flags);
             if (const auto v =
@@ -187,6 +256,7 @@ py::dict solve(
                 verdict = *v;
         }
     }
+    watch.RaiseIfInterrupted();
     return columns.Dict(verdict);
 }
 
@@ -197,14 +267,10 @@ py::dict summaryDict(const TRegimeAnalysis& analysis)
     py::dict result;
     for (const TSummaryField& field : RegimeSummaryFields(analysis)) {
         const py::str key(std::string(field.key));
-        if (field.value.empty()) {
+        if (field.number)
+            result[key] = *field.number;
+        else if (field.value.empty())
             result[key] = py::none();
-            continue;
-        }
-        char* end = nullptr;
-        const double number = std::strtod(field.value.c_str(), &end);
-        if (end == field.value.c_str() + field.value.size())
-            result[key] = number;
         else
             result[key] = field.value;
     }
@@ -213,23 +279,15 @@ py::dict summaryDict(const TRegimeAnalysis& analysis)
 
 py::dict summary(const py::kwargs& keywords)
 {
-    std::vector<std::string> arguments = optionsFrom(keywords, "mireval.summary");
-    arguments.emplace_back("--format");
-    arguments.emplace_back("summary-csv");
-    const SweepRequest request = parsed(arguments);
-    TerminalSweepHost host(request, nullptr, nullptr);
-    host.SetSampleSink([](const TSweepSample&) {});
-    TSweepRunEnd end;
+    const RunRequest request = requestFrom(settingsFrom(keywords, "mireval.summary"));
+    RunRecord record;
+    record.Begin(request.params, request.statistics, request.hostModel);
+    runSweep(request, [&](const TSweepSample& s) { record.Add(s); });
     TRegimeAnalysis analysis;
     {
         py::gil_scoped_release released;
-        const std::atomic<bool> never { false };
-        end = RunParsedSweep(request, host, never);
-        if (end.failure.empty())
-            analysis = AnalyseRegimes(host.RegimeSamples(), request.params, request.statistics, request.hostModel);
+        analysis = record.Analyse();
     }
-    if (!end.failure.empty())
-        throw std::runtime_error("掃引を最後まで終えられませんでした: " + end.failure);
     return summaryDict(analysis);
 }
 
@@ -268,39 +326,43 @@ py::object optionalNumber(const std::optional<double>& value)
 py::dict fit(const py::object& data, const std::vector<std::string>& free, const std::optional<std::string>& carrier,
     double hall_factor, const py::kwargs& keywords)
 {
-    std::vector<std::string> arguments = optionsFrom(keywords, "mireval.fit");
+    const RunSettings settings = settingsFrom(keywords, "mireval.fit");
+    FitOptions options;
     std::string joined;
     for (const std::string& key : free)
         joined += (joined.empty() ? "" : ",") + key;
     const bool fromFile = !py::isinstance<py::tuple>(data) && !py::isinstance<py::list>(data);
-    const std::string path = fromFile ? py::str(py::module_::import("os").attr("fspath")(data)).cast<std::string>()
-                                      : std::string("(arrays)");
-    for (const std::string& option : { std::string("--fit"), path, std::string("--free"), joined,
-             std::string("--hall-factor"), py::repr(py::float_(hall_factor)).cast<std::string>() })
-        arguments.push_back(option);
-    if (carrier) {
-        arguments.emplace_back("--fit-carrier");
-        arguments.push_back(*carrier);
+    options.dataPath = fromFile ? py::str(py::module_::import("os").attr("fspath")(data)).cast<std::string>()
+                                : std::string("(arrays)");
+    for (const std::string& problem : { ApplyFreeKeys(joined, options),
+             ApplyHallFactor(hall_factor, py::repr(py::float_(hall_factor)).cast<std::string>(), options),
+             carrier ? ApplyFitCarrier(*carrier, options) : std::string(), MissingFitChoice(options) }) {
+        if (!problem.empty())
+            throw py::value_error(problem);
     }
-    const SweepRequest request = parsed(arguments);
+    const RunRequest request = requestFrom(settings);
 
     std::vector<TMeasuredPoint> points;
     if (fromFile) {
-        const TMeasuredRead read = LoadMeasuredFile(path, hall_factor);
+        const TMeasuredRead read = LoadMeasuredFile(options.dataPath, hall_factor);
         if (read.problem)
-            throw py::value_error(path + ": " + read.problem->Text());
+            throw py::value_error(options.dataPath + ": " + read.problem->Text());
         points = read.points;
     } else {
         points = pointsFrom(py::tuple(data), hall_factor);
     }
-    if (points.size() <= request.fit->free.size())
+    if (points.size() <= options.free.size())
         throw py::value_error("点の数 (" + std::to_string(points.size()) + ") が自由な値の数より多くありません");
 
+    const InterruptWatch watch;
+    TFitRequest fitRequest = FitRequestFor(request, options, std::move(points));
+    fitRequest.cancel = watch.Flag();
     TFitResult result;
     {
         py::gil_scoped_release released;
-        result = FitCarrierDensity(FitRequestFor(request, std::move(points)));
+        result = FitCarrierDensity(std::move(fitRequest));
     }
+    watch.RaiseIfInterrupted();
     py::dict out;
     std::vector<std::string> keys;
     for (const FitParameter p : result.free)
@@ -340,7 +402,8 @@ PYBIND11_MODULE(mireval, module)
 
 Keyword arguments are named like mireval-sweep's options (host_model for
 --host-model); numbers may be ints, floats or NumPy scalars. Bad input raises
-ValueError with mireval-sweep's own message.
+ValueError with mireval-sweep's own message. Ctrl-C stops a long call and
+raises KeyboardInterrupt.
 キーワード引数は mireval-sweep のオプションと同じ名前です (--host-model は
 host_model)。誤った入力は mireval-sweep と同じ文言の ValueError になります。)";
 

@@ -10,7 +10,7 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 echo "format: every C++ file as .clang-format says"
 
 # The build's GCC-only options mean nothing to clang-tidy.
-git ls-files -z 'engine/*.cpp' 'paramfile/*.cpp' 'sweep/*.cpp' 'measured/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'app/*.cpp' \
+git ls-files -z 'engine/*.cpp' 'paramfile/*.cpp' 'sweep/*.cpp' 'measured/*.cpp' 'run/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'app/*.cpp' \
     | xargs -0 -P "$(nproc)" -n 4 clang-tidy -p build --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 \
     | { grep -v ' warnings\? generated\.$' || true; }
-echo "clang-tidy: engine/, paramfile/, sweep/, measured/, ui/, cli/ and app/ clean"
+echo "clang-tidy: engine/, paramfile/, sweep/, measured/, run/, ui/, cli/ and app/ clean"

@@ -2,6 +2,7 @@
 
 #include "sweep/RegimeAnalysis.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,8 @@ std::string RegimeSummaryCsv(const TRegimeAnalysis& analysis);
 // values rather than the text (the Python module).
 struct TSummaryField {
     std::string_view key, unit;
-    std::string value; // as the CSV prints it; empty where not reached
+    std::string value;            // as the CSV prints it; empty where not reached
+    std::optional<double> number; // the same as a number, where it is one
 };
 std::vector<TSummaryField> RegimeSummaryFields(const TRegimeAnalysis& analysis);
 

@@ -3,7 +3,6 @@
 #include "engine/CarrierTypes.h"
 #include "sweep/SweepSample.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +12,6 @@ namespace mireval {
 enum class SweepEnd {
     Completed,              // T passed TEnd
     Terminated,             // a termination request was seen after a point
-    InvalidInput,           // an input did not convert; nothing was computed
     NonPositiveTemperature, // T reached 0 K or below, where the model is undefined
 };
 
@@ -40,20 +38,6 @@ public:
     // Once, instead of RunFinished, when an error ended the run (the message
     // of the exception). The samples shown before it stay.
     virtual void RunFailed(const std::string& message) { (void)message; }
-};
-
-// What a sweep needs from whoever starts and shows it: the inputs once, the
-// two selections the user may change while it runs, and a sink.
-class TSweepHost : public TSweepSink {
-public:
-    // Once, at the start, on the showing thread: the run's seventeen inputs,
-    // converted; none when one of them is not a number (the run then ends at
-    // once with InvalidInput).
-    virtual std::optional<TCarrierParams> Snapshot() = 0;
-    // From any thread, at every temperature: the sample selector's item index (-1: none).
-    virtual int SampleIndex() = 0;
-    // From any thread, as each sample is shown: the doping mode's item index.
-    virtual int CurrentDopingMode() = 0;
 };
 
 } // namespace mireval

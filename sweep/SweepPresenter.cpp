@@ -5,8 +5,9 @@
 
 namespace mireval {
 
-TSweepPresenter::TSweepPresenter(TSweepHost& host)
-    : m_host(host)
+TSweepPresenter::TSweepPresenter(TSweepSink& sink, std::shared_ptr<const TLiveChoices> choices)
+    : m_sink(sink)
+    , m_choices(std::move(choices))
 {
 }
 
@@ -14,7 +15,7 @@ void TSweepPresenter::Begin(const TCarrierParams& params)
 {
     m_params = params;
     m_lastShownHost = params.Host;
-    m_host.ClearResults(params);
+    m_sink.ClearResults(params);
 }
 
 void TSweepPresenter::Receive(std::vector<TSweepSample> batch, long generation)
@@ -51,7 +52,7 @@ void TSweepPresenter::ShowOne(const TThread& worker, const TSweepSample& sample,
     // waited for it to be shown: the sample chosen now, or with none the
     // values of the previous sample.
     THostParams expected = m_lastShownHost;
-    ApplyHostRow(m_host.SampleIndex(), expected);
+    ApplyHostRow(m_choices->Sample(), expected);
     if (!(sample.host == expected)) {
         ++m_generation; // this sample and all after it
         {
@@ -62,13 +63,13 @@ void TSweepPresenter::ShowOne(const TThread& worker, const TSweepSample& sample,
         m_restartPending = true;
         return;
     }
-    m_host.PlotPoint(sample);
+    m_sink.PlotPoint(sample);
     if (worker.Terminated())
         return; // Stop came as it was plotted: never listed
-    m_host.ListPoint(sample, m_params.TStep);
-    if (const auto verdict = ConductionVerdict(sample.point.n, sample.point.p, m_host.CurrentDopingMode(), m_params.ND,
+    m_sink.ListPoint(sample, m_params.TStep);
+    if (const auto verdict = ConductionVerdict(sample.point.n, sample.point.p, m_choices->DopingMode(), m_params.ND,
             m_params.NA, m_params.ND2, m_params.NA2))
-        m_host.ShowVerdict(*verdict);
+        m_sink.ShowVerdict(*verdict);
     m_lastShownHost = sample.host;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sweep/SweepHost.h"
+#include "sweep/SweepRun.h"
 #include "sweep/TThread.h"
 
 #include <atomic>
@@ -29,9 +30,9 @@ namespace mireval {
 // from its own thread; everything else runs on the showing thread.
 class TSweepPresenter {
 public:
-    explicit TSweepPresenter(TSweepHost& host);
+    TSweepPresenter(TSweepSink& sink, std::shared_ptr<const TLiveChoices> choices);
 
-    TSweepHost& Host() const { return m_host; }
+    TSweepSink& Sink() const { return m_sink; }
 
     // (showing) The run's inputs: kept for the verdict, and the results emptied.
     void Begin(const TCarrierParams& params);
@@ -65,7 +66,8 @@ private:
     };
     void ShowOne(const TThread& worker, const TSweepSample& sample, long generation);
 
-    TSweepHost& m_host;
+    TSweepSink& m_sink;
+    std::shared_ptr<const TLiveChoices> m_choices;
     std::atomic<int> m_inFlight { 0 };
 
     // Showing thread only.

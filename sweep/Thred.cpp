@@ -31,7 +31,7 @@ public:
     int SampleIndex() override
     {
         m_worker.CheckPoint();
-        return m_presenter.Host().SampleIndex();
+        return m_worker.m_run.choices->Sample();
     }
     void Emit(const TSweepSample& sample) override
     {
@@ -45,7 +45,7 @@ public:
     void Finish(SweepEnd end) override
     {
         Send();
-        m_worker.Post([presenter = m_worker.m_presenter, end] { presenter->Host().RunFinished(end); });
+        m_worker.Post([presenter = m_worker.m_presenter, end] { presenter->Sink().RunFinished(end); });
         m_worker.FlushPosts();
     }
     std::optional<TSweepRestart> RestartPoint() override
@@ -93,9 +93,10 @@ private:
     std::chrono::steady_clock::time_point m_batchStart;
 };
 
-Thred::Thred(bool createSuspended, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread)
+Thred::Thred(bool createSuspended, TSweepSink& sink, TSweepRun run, std::shared_ptr<MainThreadInvoker> mainThread)
     : TThread(createSuspended, std::move(mainThread))
-    , m_presenter(std::make_shared<TSweepPresenter>(host))
+    , m_run(std::move(run))
+    , m_presenter(std::make_shared<TSweepPresenter>(sink, m_run.choices))
 {
 }
 
@@ -104,22 +105,14 @@ Thred::~Thred() = default;
 void Thred::Execute()
 {
     try {
-        // The snapshot is taken on the showing thread, once the handler that
-        // started this worker has returned; it is the run's only conversion.
-        std::optional<TCarrierParams> params;
-        Synchronize([&] { params = m_presenter->Host().Snapshot(); });
         Outlet outlet(*this);
-        if (!params) {
-            outlet.Finish(SweepEnd::InvalidInput);
-            return;
-        }
-        Synchronize([&] { m_presenter->Begin(*params); });
+        Synchronize([&] { m_presenter->Begin(m_run.params); });
         ExecuteSweep(
-            *params, outlet, [this] { return Terminated(); }, m_options);
+            m_run.params, outlet, [this] { return Terminated(); }, m_run.options);
     } catch (const std::exception& error) {
         // The run ends without RunFinished: the host hears why, and the
         // thread records it as its FatalException for whoever waits on it.
-        Post([presenter = m_presenter, message = std::string(error.what())] { presenter->Host().RunFailed(message); });
+        Post([presenter = m_presenter, message = std::string(error.what())] { presenter->Sink().RunFailed(message); });
         FlushPosts();
         throw;
     }
@@ -153,13 +146,12 @@ void Thred::Resumed()
     ShowLater();
 }
 
-std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepHost& host,
-    std::shared_ptr<MainThreadInvoker> mainThread, const TSweepOptions& options)
+std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepSink& sink, TSweepRun run,
+    std::shared_ptr<MainThreadInvoker> mainThread)
 {
     if (previous)
         previous->Discard();
-    auto worker = MakeThread<Thred>(true, host, std::move(mainThread));
-    worker->SetSweepOptions(options);
+    auto worker = MakeThread<Thred>(true, sink, std::move(run), std::move(mainThread));
     worker->SetFreeOnTerminate(true);
     worker->Resume();
     return worker;

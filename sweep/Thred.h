@@ -2,6 +2,7 @@
 
 #include "sweep/SweepHost.h"
 #include "sweep/SweepLoop.h"
+#include "sweep/SweepRun.h"
 #include "sweep/TThread.h"
 
 #include <memory>
@@ -10,9 +11,10 @@ namespace mireval {
 
 class TSweepPresenter;
 
-// The sweep worker: takes the host's snapshot, then runs one sweep
-// (ExecuteSweep) on its own thread and hands its samples to a presenter on
-// the host's showing thread.
+// The sweep worker: runs one sweep (ExecuteSweep) of the inputs it was
+// started with on its own thread and hands its samples to a presenter on the
+// sink's showing thread. It never asks the front end for anything: the
+// choices that may change under a run come through the run's TLiveChoices.
 //
 // The worker runs ahead of what is shown. It sends its samples in batches, at
 // most kPointsInFlight of them unshown at a time, and sleeps while that many
@@ -20,15 +22,10 @@ class TSweepPresenter;
 // waiting for every point to be drawn would have, without a thread round trip
 // per point.
 //
-// SampleIndex and CurrentDopingMode must be answerable from any thread (the
-// window keeps them in atomics). The snapshot and ClearResults are
-// synchronous; RunFinished follows the last sample shown.
+// ClearResults is synchronous; RunFinished follows the last sample shown.
 class Thred : public TThread {
 public:
     ~Thred() override;
-
-    // Before the start: how the samples are found (the same samples either way).
-    void SetSweepOptions(const TSweepOptions& options) { m_options = options; }
 
     static constexpr int kPointsPerBatch = 128;
     static constexpr int kPointsInFlight = 8192;
@@ -39,7 +36,7 @@ protected:
 
 private:
     template <typename T, typename... Args> friend std::shared_ptr<T> MakeThread(Args&&... args);
-    Thred(bool createSuspended, TSweepHost& host, std::shared_ptr<MainThreadInvoker> mainThread);
+    Thred(bool createSuspended, TSweepSink& sink, TSweepRun run, std::shared_ptr<MainThreadInvoker> mainThread);
 
     class Outlet;
     // (any thread) Has the showing thread show what waits, behind the calls already queued.
@@ -47,16 +44,16 @@ private:
     // (showing thread)
     void Show();
 
-    TSweepOptions m_options;
+    const TSweepRun m_run;
     std::shared_ptr<TSweepPresenter> m_presenter;
 };
 
-// Run: creates a suspended worker with these options that releases itself at
-// its end and starts it. A previous worker (still finishing its last point
+// Run: creates a suspended worker of `run` that releases itself at its end
+// and starts it. A previous worker (still finishing its last point
 // after Stop, or paused) is discarded first, so none of its calls reaches the
 // new run.
-std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepHost& host,
-    std::shared_ptr<MainThreadInvoker> mainThread, const TSweepOptions& options = {});
+std::shared_ptr<Thred> StartSweepWorker(const std::shared_ptr<Thred>& previous, TSweepSink& sink, TSweepRun run,
+    std::shared_ptr<MainThreadInvoker> mainThread);
 
 // Stop: requests termination; a paused worker is discarded at once and
 // publishes nothing more, not even RunFinished. Never waits.

@@ -1,6 +1,7 @@
 #include "ui/PinnedRuns.h"
 
 #include "engine/NumberText.h"
+#include "run/InputField.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
 #include "ui/ResultCharts.h"
@@ -24,10 +25,10 @@ const char* const kInputNames[kInputCount] = { "ND", "ΔED", "NA", "ΔEA", "開�
 
 const QString kCurrentName = QStringLiteral("現在");
 
-QString valueText(std::size_t input, double value)
+QString valueText(InputField field, double value)
 {
     // Densities as the edits show them after a file is opened.
-    return QString::fromStdString(IsDensityInput(input) ? TwoDigitExponentText(value) : ShortDecimalText(value));
+    return QString::fromStdString(IsDensityField(field) ? TwoDigitExponentText(value) : ShortDecimalText(value));
 }
 
 } // namespace
@@ -147,13 +148,13 @@ QStringList PinnedRuns::differences(const Run& run) const
         runs.push_back(&p.run);
     if (m_current)
         runs.push_back(&*m_current);
-    const auto fields = InputOrderFields(run.params);
     QStringList parts;
-    for (std::size_t f = 0; f < kInputCount; ++f) {
-        const bool differs = std::any_of(runs.cbegin(), runs.cend(),
-            [&](const Run* other) { return *InputOrderFields(other->params)[f] != *fields[f]; });
+    for (const InputField field : kInputFields) {
+        const double value = FieldOf(run.params, field);
+        const bool differs = std::any_of(
+            runs.cbegin(), runs.cend(), [&](const Run* other) { return FieldOf(other->params, field) != value; });
         if (differs)
-            parts << QString::fromUtf8(kInputNames[f]) + QLatin1Char('=') + valueText(f, *fields[f]);
+            parts << QString::fromUtf8(kInputNames[InputIndex(field)]) + QLatin1Char('=') + valueText(field, value);
     }
     const bool statisticsDiffer =
         std::any_of(runs.cbegin(), runs.cend(), [&](const Run* other) { return other->statistics != run.statistics; });

@@ -64,71 +64,16 @@ QString ResultGridModel::Cell(int column, int row) const
     return texts ? QString::fromStdString((*texts)[static_cast<std::size_t>(column)]) : QString();
 }
 
-ResultGridModel::KeptRow ResultGridModel::Keep(const TSweepPoint& point, PointFlags flags)
-{
-    static_assert(sizeof(Extended) >= 10 && sizeof(KeptRow) == 44);
-    KeptRow row { point.T, point.n, point.p, point.Eg, 0, 0, static_cast<std::uint8_t>(flags), true };
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&point.EF);
-    std::memcpy(&row.efSignificand, bytes, sizeof row.efSignificand);
-    std::memcpy(&row.efSignExponent, bytes + sizeof row.efSignificand, sizeof row.efSignExponent);
-    return row;
-}
-
-TSweepPoint ResultGridModel::Point(const KeptRow& row)
-{
-    TSweepPoint point;
-    point.T = row.T;
-    point.n = row.n;
-    point.p = row.p;
-    point.Eg = row.Eg;
-    auto* bytes = reinterpret_cast<unsigned char*>(&point.EF);
-    std::memcpy(bytes, &row.efSignificand, sizeof row.efSignificand);
-    std::memcpy(bytes + sizeof row.efSignificand, &row.efSignExponent, sizeof row.efSignExponent);
-    return point;
-}
-
-const ResultGridModel::KeptRow* ResultGridModel::listedRow(int row) const
-{
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (row < 1 || row >= m_rows || index >= m_kept.size() || !m_kept[index].listed)
-        return nullptr;
-    return &m_kept[index];
-}
-
 std::optional<std::array<std::string, kResultColumnCount>> ResultGridModel::RowTexts(int row) const
 {
-    const KeptRow* kept = listedRow(row);
-    if (!kept)
+    if (!listedRow(row))
         return std::nullopt;
-    return ResultRowTexts(Point(*kept), m_separator);
-}
-
-std::vector<TSweepPoint> ResultGridModel::ListedPoints() const
-{
-    std::vector<TSweepPoint> points;
-    points.reserve(m_kept.size());
-    for (const KeptRow& kept : m_kept) {
-        if (kept.listed)
-            points.push_back(Point(kept));
-    }
-    return points;
-}
-
-std::vector<PointFlags> ResultGridModel::ListedFlags() const
-{
-    std::vector<PointFlags> flags;
-    flags.reserve(m_kept.size());
-    for (const KeptRow& kept : m_kept) {
-        if (kept.listed)
-            flags.push_back(kept.flags);
-    }
-    return flags;
+    return ResultRowTexts(m_record.Point(row), m_separator);
 }
 
 PointFlags ResultGridModel::RowFlags(int row) const
 {
-    const KeptRow* kept = listedRow(row);
-    return kept ? kept->flags : 0;
+    return listedRow(row) ? m_record.Flags(row) : 0;
 }
 
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const
@@ -192,14 +137,12 @@ void ResultGridModel::announceRows()
     }
 }
 
-void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
+void ResultGridModel::ListPoint(const TSweepSample& sample, double TStep)
 {
+    const int row = sample.row;
     if (row < 1)
         return;
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (m_kept.size() <= index)
-        m_kept.resize(index + 1);
-    m_kept[index] = Keep(point, flags);
+    m_record.Add(sample);
     const bool titlesNew = !m_titles;
     m_titles = true;
 
@@ -215,9 +158,7 @@ void ResultGridModel::ListPoint(int row, const TSweepPoint& point, double TStep,
 void ResultGridModel::ClearCells()
 {
     m_titles = false;
-    // The memory too: a fine sweep keeps a great many, and `= {}` would keep
-    // the capacity (it assigns an empty list).
-    std::vector<KeptRow>().swap(m_kept);
+    m_record.Clear(); // the memory too: a fine sweep keeps a great many
     emit dataChanged(index(0, 0), index(m_announcedRows - 1, m_columns - 1));
     emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
 }
@@ -286,9 +227,9 @@ TStringGrid::TStringGrid(QWidget* parent, MessageService& messages)
     SaveCsvDialog1->setOption(QFileDialog::DontUseNativeDialog);
 }
 
-void TStringGrid::ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags)
+void TStringGrid::ListPoint(const TSweepSample& sample, double TStep)
 {
-    m_model.ListPoint(row, point, TStep, flags);
+    m_model.ListPoint(sample, TStep);
     if (!m_temperatureWidthSet) {
         m_temperatureWidthSet = true;
         m_chosenWidths[0] = kTemperatureColumnWidth;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "run/RunRecord.h"
 #include "sweep/PointValidity.h"
 #include "sweep/ResultTable.h"
 
@@ -22,7 +23,8 @@ class MessageService;
 
 // The result table as a string grid: row 0 is an ordinary row holding the
 // titles, row r the r-th listed point. Cells are formatted when shown, from
-// the points kept, so a long sweep costs a point per row, not five strings.
+// the run's record, so a long sweep costs a point per row, not five strings;
+// the same record is what the regime analysis reads.
 class ResultGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -43,23 +45,22 @@ public:
     // The texts of row `row` (1 ..), when the grid shows a point there.
     std::optional<std::array<std::string, kResultColumnCount>> RowTexts(int row) const;
 
-    // Titles into row 0, the point into `row`, then the row count from the
-    // step and five columns.
-    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags = 0);
+    // Titles into row 0, the sample into its row of the record, then the row
+    // count from the step and five columns.
+    void ListPoint(const TSweepSample& sample, double TStep);
     // What makes row `row` untrustworthy (0: nothing, or no point there).
     PointFlags RowFlags(int row) const;
     // Empties every cell; the row and column counts stay.
     void ClearCells();
-    // Room for this many rows, so that a long sweep does not grow by copies.
-    void Reserve(std::size_t rows) { m_kept.reserve(rows); }
+    // The run whose rows are shown: begun by whoever starts it, emptied by ClearCells.
+    RunRecord& Record() { return m_record; }
+    const RunRecord& Record() const { return m_record; }
     void SetDecimalSeparator(char separator) { m_separator = separator; }
     char DecimalSeparator() const { return m_separator; }
 
     // Every point listed since the cells were last emptied, in row order,
     // also those the row count leaves out.
-    std::vector<TSweepPoint> ListedPoints() const;
-    // Their flags, in the same order.
-    std::vector<PointFlags> ListedFlags() const;
+    std::vector<TSweepPoint> ListedPoints() const { return m_record.Points(); }
     bool HasPoints() const { return m_titles; } // the titles come with the first point
 
 private:
@@ -71,20 +72,9 @@ private:
     int m_columns = 4;
     QTimer m_announce;
     bool m_titles = false;
-    // A listed row as the grid keeps it, by the hundred thousand: the point
-    // without its bisection steps, EF in the ten bytes of its extended
-    // format, and no padding (44 bytes, not 64).
-    struct [[gnu::packed]] KeptRow {
-        double T = 0, n = 0, p = 0, Eg = 0;
-        std::uint64_t efSignificand = 0;
-        std::uint16_t efSignExponent = 0;
-        std::uint8_t flags = 0;
-        bool listed = false;
-    };
-    static KeptRow Keep(const TSweepPoint& point, PointFlags flags);
-    static TSweepPoint Point(const KeptRow& row);
-    const KeptRow* listedRow(int row) const; // none outside the grid or where nothing is listed
-    std::vector<KeptRow> m_kept;             // m_kept[r - 1] is row r
+    RunRecord m_record;
+    // Whether row `row` is shown and holds a listed point.
+    bool listedRow(int row) const { return row >= 1 && row < m_rows && m_record.Listed(row); }
     char m_separator = '.';
 };
 
@@ -102,7 +92,7 @@ public:
     QString Cells(int column, int row) const { return m_model.Cell(column, row); }
     int ColWidth(int column) const { return columnWidth(column); }
 
-    void ListPoint(int row, const TSweepPoint& point, double TStep, PointFlags flags = 0);
+    void ListPoint(const TSweepSample& sample, double TStep);
     PointFlags RowFlags(int row) const { return m_model.RowFlags(row); }
     void ClearCells();
 

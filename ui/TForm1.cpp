@@ -3,8 +3,8 @@
 #include "engine/BandModel.h"
 #include "engine/PhysicalConstants.h"
 #include "engine/TypedNumber.h"
+#include "run/WindowRunChecks.h"
 #include "sweep/RegimeReport.h"
-#include "sweep/RunChecks.h"
 #include "sweep/SweepLoop.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ChartExport.h"
@@ -49,7 +49,7 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     BuildMenu();
     BuildLayout();
     // The worker's view of the sample selection follows it before any handler runs.
-    connect(ComboBox1, &TComboBox::ItemIndexChanged, this, [this](int index) { m_sampleIndex = index; });
+    connect(ComboBox1, &TComboBox::ItemIndexChanged, this, [this](int index) { m_choices->ChooseSample(index); });
     Pins = new PinnedRuns({ Chart1, Chart2, Chart3, Chart4 }, { Series1, Series2, Series3, Series4 }, m_messages, this);
     connectMeasuredFit();
     Exports = new ChartExport({ Chart1, Chart2, Chart3, Chart4, Chart5 }, m_messages, this);
@@ -159,7 +159,7 @@ void TForm1::ConnectHandlers()
     connect(CheckBox1, &QCheckBox::clicked, this, handle(&TForm1::CheckBox1Click));
 
     // The worker reads the two selections without waiting for this thread.
-    connect(RadioGroup1, &TRadioGroup::Click, this, [this] { m_dopingMode = RadioGroup1->ItemIndex(); });
+    connect(RadioGroup1, &TRadioGroup::Click, this, [this] { m_choices->ChooseDopingMode(RadioGroup1->ItemIndex()); });
     // A chart repaints when its page is shown.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { m_charts->RepaintVisible(); });
 }
@@ -185,20 +185,6 @@ char TForm1::DecimalSeparator() const
     return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
 }
 
-namespace {
-
-// What the window calls each input box, in input order.
-constexpr std::array<const char*, kInputCount> kInputCaptions { "ドナー密度ND", "ドナー準位ΔED", "アクセプタ密度NA",
-    "アクセプタ準位ΔEA", "開始値", "終了値", "増加幅", "Eg(0)", "α", "β", "電子の有効質量", "正孔の有効質量",
-    "伝導帯の等価な谷の数Mc", "ドナー密度ND2", "ドナー準位ΔED2", "アクセプタ密度NA2", "アクセプタ準位ΔEA2" };
-
-bool isHostInput(std::size_t i)
-{
-    return i >= 7 && i <= 12;
-}
-
-} // namespace
-
 double TForm1::StrToFloat(QLineEdit* edit) const
 {
     const auto value = ConvertTypedNumber(edit->text().toStdString(), DecimalSeparator());
@@ -211,9 +197,10 @@ double TForm1::StrToFloat(QLineEdit* edit) const
     const auto index = static_cast<std::size_t>(std::find(edits.begin(), edits.end(), edit) - edits.begin());
     QString text = QStringLiteral("'%1' は浮動小数点数ではありません").arg(edit->text());
     if (index < edits.size()) {
-        text = QString::fromUtf8(kInputCaptions[index]) + QStringLiteral(": ") + text;
+        const std::string_view caption = FieldCaption(kInputFields[index]);
+        text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())) + QStringLiteral(": ") + text;
         if (!edit->isVisibleTo(this)) {
-            text += isHostInput(index)
+            text += IsHostField(kInputFields[index])
                 ? QStringLiteral(". この欄は「試料詳細」を選ぶと表示されます")
                 : QStringLiteral(". この欄はいまのドープの種類では隠れています (ドープの種類を選び直すと値が入ります)");
         }
@@ -236,14 +223,16 @@ void TForm1::ShowRunButtons()
     Pins->ShowActions(buttons.run);
 }
 
-void TForm1::CarryOut(WorkerRequest request)
+void TForm1::CarryOut(WorkerRequest request, const RunRequest* run)
 {
     switch (request) {
     case WorkerRequest::None:
         break;
     case WorkerRequest::Start:
         ClearResultWidgets();
-        Worker = StartSweepWorker(Worker, *this, m_mainThread, chosenSweepOptions());
+        m_runStatistics = run->statistics;
+        m_runHostModel = run->hostModel;
+        Worker = StartSweepWorker(Worker, *this, SweepRunOf(*run), m_mainThread);
         break;
     case WorkerRequest::Stop:
         StopSweepWorker(Worker);
@@ -281,8 +270,6 @@ void TForm1::ClearResultWidgets()
 
 void TForm1::clearRegimeAnalysis()
 {
-    // The memory too: a fine sweep keeps a great many (`= {}` keeps the capacity).
-    std::vector<RegimeExtras>().swap(m_regimeExtras);
     Memo1->clear();
 }
 
@@ -313,12 +300,11 @@ void TForm1::ShowValidityWarning()
 
 void TForm1::Button1Click(QObject*)
 {
-    // Every edit is converted and stored at once, so a text that does not
-    // convert stops the run with the fields before it already stored.
-    const auto edits = InputEdits();
-    const auto fields = InputOrderFields(StoredParams);
-    for (std::size_t i = 0; i < edits.size(); ++i)
-        *fields[i] = StrToFloat(edits[i]);
+    // Every box is converted and stored at once, so a text that does not
+    // convert stops the run with the fields before it already stored. This
+    // is the run's only conversion: the worker takes these numbers.
+    convertInputs(StoredParams);
+    TCarrierParams converted = StoredParams;
 
     // A selected sample overrides the details edits.
     ApplyHostRow(ComboBox1->ItemIndex(), StoredParams.Host);
@@ -332,16 +318,46 @@ void TForm1::Button1Click(QObject*)
         m_messages.Notice(QString::fromStdString(*checks.rangeNotice));
     if (checks.refusal) {
         m_messages.Notice(QString::fromStdString(*checks.refusal));
+        if (QLineEdit* box = InputEdits()[InputIndex(*checks.refusedField)]; box->isVisibleTo(this)) {
+            box->setFocus();
+            box->selectAll();
+        }
         return;
     }
+
+    // A run counts as one more donor choice: the level edits follow the
+    // selectors, and the run takes the levels they write.
+    ApplyModeToSelectors(false);
+    for (const auto& [field, level] : Fill(CheckBox2->isChecked() ? LevelFill::Linked : LevelFill::Donor))
+        FieldOf(converted, field) = level;
 
     // A sweep still running or paused (Run reached through Open or after
     // Defaults) is stopped first: cut off, so that only the new worker feeds
     // the window.
-    CarryOut(RunState.Run(Worker && Worker->Running()));
+    const RunRequest request = runRequest(converted);
+    CarryOut(RunState.Run(Worker && Worker->Running()), &request);
+}
 
-    // A run counts as one more donor choice: the level edits follow the selectors.
-    ComboBox2Change(nullptr);
+void TForm1::convertInputs(TCarrierParams& params) const
+{
+    const auto edits = InputEdits();
+    for (const InputField field : kInputFields)
+        FieldOf(params, field) = StrToFloat(edits[InputIndex(field)]);
+}
+
+RunRequest TForm1::runRequest(const TCarrierParams& converted) const
+{
+    RunRequest request;
+    request.params = converted;
+    if (const int sample = ComboBox1->ItemIndex(); sample >= 0)
+        request.sampleIndex = sample;
+    request.dopingMode = DopingMode();
+    const TSweepOptions options = chosenSweepOptions();
+    request.statistics = options.statistics;
+    request.hostModel = options.hostModel;
+    request.jobs = 1; // the window's own thread shows; one worker computes
+    request.live = m_choices;
+    return request;
 }
 
 void TForm1::Button2Click(QObject*)
@@ -383,46 +399,16 @@ void TForm1::Exit1Click(QObject*)
 
 // ------------------------------------------------------------ the worker's host
 
-std::array<QString, kInputCount> TForm1::InputTexts() const
-{
-    std::array<QString, kInputCount> texts;
-    const auto edits = InputEdits();
-    for (std::size_t i = 0; i < edits.size(); ++i)
-        texts[i] = edits[i]->text();
-    return texts;
-}
-
-std::optional<TCarrierParams> TForm1::Snapshot()
-{
-    TCarrierParams params;
-    const auto texts = InputTexts();
-    const auto fields = InputOrderFields(params);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto value = ConvertTypedNumber(texts[i].toStdString(), DecimalSeparator());
-        if (!value)
-            return std::nullopt; // the run ends before any point
-        *fields[i] = *value;
-    }
-    return params;
-}
-
 void TForm1::ClearResults(const TCarrierParams& run)
 {
     ClearResultWidgets();
-    m_runParams = run;
-    m_lastListedHost = run.Host;
-    const TSweepOptions options = chosenSweepOptions();
-    m_runStatistics = options.statistics;
-    m_runHostModel = options.hostModel;
-    m_majority = MajoritySpecies(run);
     Pins->BeginRun(run, m_runStatistics, m_runHostModel);
     // Room for every point from the start: growing by copies stalls the window
     // for tens of milliseconds on a fine sweep.
     const double points = (run.TEnd - run.TStart) / run.TStep + 2;
-    if (run.TStep > 0 && points > 0 && points <= kReservedSamples) {
-        m_regimeExtras.reserve(static_cast<std::size_t>(points));
-        StringGrid1->Model().Reserve(static_cast<std::size_t>(points));
-    }
+    const bool known = run.TStep > 0 && points > 0 && points <= kReservedSamples;
+    StringGrid1->Model().Record().Begin(
+        run, m_runStatistics, m_runHostModel, known ? static_cast<std::size_t>(points) : 0);
 }
 
 void TForm1::PlotPoint(const TSweepSample& sample)
@@ -432,11 +418,8 @@ void TForm1::PlotPoint(const TSweepSample& sample)
 
 void TForm1::ListPoint(const TSweepSample& sample, double TStep)
 {
-    StringGrid1->ListPoint(sample.row, sample.point, TStep, sample.flags);
+    StringGrid1->ListPoint(sample, TStep);
     m_validity.Add(sample.point.T, sample.flags);
-    m_lastListedHost = sample.host;
-    const TRegimeSample regime = RegimeSampleOf(sample.point, sample.details, m_majority);
-    m_regimeExtras.push_back({ regime.ni, regime.majorityIonised });
 }
 
 void TForm1::ShowVerdict(std::string_view text)
@@ -457,32 +440,11 @@ void TForm1::RunFinished(SweepEnd end)
     m_charts->Flush();
     m_charts->RepaintVisible();
     ShowValidityWarning();
-    if (!m_regimeExtras.empty()) {
-        // The host values the points were solved with: the sample's row, if one was chosen.
-        TCarrierParams solvedWith = m_runParams;
-        solvedWith.Host = m_lastListedHost;
-        Memo1->setPlainText(QString::fromStdString(
-            RegimeSummaryText(AnalyseRegimes(regimeSamples(), solvedWith, m_runStatistics, m_runHostModel))));
-    }
+    if (const RunRecord& record = StringGrid1->Model().Record(); !record.Empty())
+        Memo1->setPlainText(QString::fromStdString(RegimeSummaryText(record.Analyse())));
     GiveBackFreedMemory(); // after the analysis, which reads a copy of every point
     if (end == SweepEnd::NonPositiveTemperature)
         m_messages.Notice(QString::fromUtf8(kNonPositiveTemperatureNotice));
-}
-
-// The listed points as the grid keeps them, with what the analysis needs besides.
-std::vector<TRegimeSample> TForm1::regimeSamples() const
-{
-    const std::vector<TSweepPoint> listed = StringGrid1->Model().ListedPoints();
-    const std::vector<PointFlags> flags = StringGrid1->Model().ListedFlags();
-    std::vector<TRegimeSample> samples;
-    samples.reserve(listed.size());
-    for (std::size_t i = 0; i < listed.size() && i < m_regimeExtras.size(); ++i) {
-        TRegimeSample sample = RegimeSampleOf(listed[i], {}, m_majority, flags[i]);
-        sample.ni = m_regimeExtras[i].ni;
-        sample.majorityIonised = m_regimeExtras[i].majorityIonised;
-        samples.push_back(sample);
-    }
-    return samples;
 }
 
 // The sweep broke off on an error: the buttons come back and the error

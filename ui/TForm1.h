@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "run/InputField.h"
+#include "run/RunRecord.h"
+#include "run/RunRequest.h"
 #include "sweep/LevelSlots.h"
 #include "sweep/PointValidity.h"
 #include "sweep/RegimeAnalysis.h"
@@ -51,7 +54,7 @@ public:
 // The main window: every input, every result widget, the run control, and the
 // host of the sweep worker. Controls carry the names of the layout, also as
 // their objectName; handlers are named after control and event.
-class TForm1 : public QMainWindow, public TSweepHost {
+class TForm1 : public QMainWindow, public TSweepSink {
     Q_OBJECT
 public:
     TForm1(MessageService& messages, QWidget* parent = nullptr);
@@ -79,13 +82,9 @@ public:
     // shown in the application's error dialog, and the program goes on.
     void HandleEvent(const std::function<void()>& handler);
 
-    // --- the worker's host ---
-    // The texts of the seventeen input edits, in input order.
-    std::array<QString, kInputCount> InputTexts() const;
-    // The snapshot a run starts from: InputTexts converted, once.
-    std::optional<TCarrierParams> Snapshot() override;
-    int SampleIndex() override { return m_sampleIndex.load(); }
-    int CurrentDopingMode() override { return m_dopingMode.load(); }
+    // --- where the worker's samples are shown ---
+    // The doping mode the verdicts follow, as the live choices hold it.
+    int CurrentDopingMode() const { return m_choices->DopingMode(); }
     void ClearResults(const TCarrierParams& run) override;
     void PlotPoint(const TSweepSample& sample) override;
     void ListPoint(const TSweepSample& sample, double TStep) override;
@@ -163,13 +162,15 @@ private:
     // Enables the run buttons as RunState says.
     void ShowRunButtons();
     // Does what a run button asked of the worker, then shows the buttons.
-    void CarryOut(WorkerRequest request);
+    void CarryOut(WorkerRequest request, const RunRequest* run = nullptr);
 
     // Selection (see TForm1Selection.cpp).
     int DopingMode() const;
     void ShowHostValues();
     void ShowDopantLists();
-    void Fill(LevelFill fill);
+    // Writes the chosen dopants' table levels into the level boxes the slots
+    // name; returns each level written, as the number it stands for.
+    std::vector<std::pair<InputField, double>> Fill(LevelFill fill);
     void ApplyModeToSelectors(bool sampleChosen);
 
     // Files (see TForm1Files.cpp): the name confirmed in `dialog`, remembered
@@ -177,6 +178,13 @@ private:
     std::optional<QString> AskFileName(QFileDialog* dialog, QString& lastConfirmed);
     // The box's number, or an error that names the box and puts the cursor there.
     double StrToFloat(QLineEdit* edit) const;
+    // The seventeen boxes converted, each once, into `params` in input order:
+    // a box that does not convert throws EConvertError with the boxes
+    // before it already stored.
+    void convertInputs(TCarrierParams& params) const;
+    // The request 実行 starts: the boxes as converted, the sample, the doping
+    // mode, the statistics and host model chosen, and the live choices.
+    RunRequest runRequest(const TCarrierParams& converted) const;
     void EndWorker();
     // How the next run solves: the statistics chosen in the オプション menu.
     TSweepOptions chosenSweepOptions() const;
@@ -189,23 +197,11 @@ private:
     MessageService& m_messages;
     std::shared_ptr<MainThreadInvoker> m_mainThread;
     ResultCharts* m_charts = nullptr;
-    // The two selections as the worker reads them, kept current on every change.
-    std::atomic<int> m_sampleIndex { -1 };
-    std::atomic<int> m_dopingMode { 3 };
+    // The sample and doping mode as a run follows them, written on every change.
+    std::shared_ptr<TLiveChoices> m_choices = std::make_shared<TLiveChoices>(-1, 3);
     ValiditySummary m_validity; // the flags of the points listed since the last clearing
-    TCarrierParams m_runParams; // the run's snapshot
     CarrierStatistics m_runStatistics = CarrierStatistics::Boltzmann;
     HostModel m_runHostModel = HostModel::Standard;
-    THostParams m_lastListedHost;         // the host values the last listed point was solved with
-    ImpuritySpecies m_majority = kDonor1; // the run's majority dopant, for the regime samples
-    // What the regime analysis needs of every point listed since the last
-    // clearing beyond what the grid keeps of it (T, n, p).
-    struct RegimeExtras {
-        double ni;
-        double majorityIonised;
-    };
-    std::vector<RegimeExtras> m_regimeExtras;
-    std::vector<TRegimeSample> regimeSamples() const;
     std::string m_shownVerdict; // the verdict last written into Edit8
     QString m_shownVerdictText;
     bool m_sizedToFrame = false;

@@ -70,7 +70,7 @@ void TForm1::Open1Click(QObject*)
     // values) gives way to the file's.
     if (const int mode = ModeShowingEveryDensity(DopingMode(), loaded); mode != DopingMode()) {
         RadioGroup1->SetItemIndex(mode);
-        m_dopingMode = mode;
+        m_choices->ChooseDopingMode(mode);
         RadioGroup1Click(nullptr);
     }
 
@@ -80,10 +80,10 @@ void TForm1::Open1Click(QObject*)
     // Every edit shows its stored value: densities as 1.0E+16, the rest as 45 or 0.067.
     const char separator = DecimalSeparator();
     const auto edits = InputEdits();
-    const auto fields = InputOrderFields(std::as_const(StoredParams));
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        edits[i]->setText(QString::fromStdString(
-            IsDensityInput(i) ? TwoDigitExponentText(*fields[i], separator) : ShortDecimalText(*fields[i], separator)));
+    for (const InputField field : kInputFields) {
+        const double value = FieldOf(StoredParams, field);
+        edits[InputIndex(field)]->setText(QString::fromStdString(
+            IsDensityField(field) ? TwoDigitExponentText(value, separator) : ShortDecimalText(value, separator)));
     }
 
     // The names as read, or empty where missing; no item selected.
@@ -122,11 +122,8 @@ void TForm1::connectMeasuredFit()
 std::optional<TCarrierParams> TForm1::boxInputs()
 {
     TCarrierParams params;
-    const auto edits = InputEdits();
-    const auto fields = InputOrderFields(params);
     try {
-        for (std::size_t i = 0; i < edits.size(); ++i)
-            *fields[i] = StrToFloat(edits[i]);
+        convertInputs(params);
     } catch (const EConvertError& error) {
         m_messages.Error(ErrorDialogText(QString::fromUtf8(error.what())));
         return std::nullopt;
@@ -143,10 +140,11 @@ void TForm1::applyFittedInputs(const TCarrierParams& fitted)
         Pins->Pin();
     const char separator = DecimalSeparator();
     const auto edits = InputEdits();
-    const auto fields = InputOrderFields(fitted);
-    for (const std::size_t i : { 0u, 1u, 2u, 3u, 13u, 14u, 15u, 16u }) {
-        edits[i]->setText(QString::fromStdString(
-            IsDensityInput(i) ? TwoDigitExponentText(*fields[i], separator) : ShortDecimalText(*fields[i], separator)));
+    for (const InputField field : { InputField::ND, InputField::dED, InputField::NA, InputField::dEA, InputField::ND2,
+             InputField::dED2, InputField::NA2, InputField::dEA2 }) {
+        const double value = FieldOf(fitted, field);
+        edits[InputIndex(field)]->setText(QString::fromStdString(
+            IsDensityField(field) ? TwoDigitExponentText(value, separator) : ShortDecimalText(value, separator)));
     }
     Button1Click(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
+#include "engine/TypedNumber.h"
 #include "ui/Controls.h"
 #include "ui/TForm1.h"
 
@@ -22,10 +23,15 @@ const QString kAcceptorSlot1 = QStringLiteral("アクセプタ1");
 const QString kAcceptorSlot2 = QStringLiteral("アクセプタ2");
 const QString kAcceptorSlot1FullWidth = QStringLiteral("アクセプタ１");
 
-void writeLevel(QLineEdit* edit, std::optional<std::string_view> text)
+// Writes a table level into its box, and notes it as the number it stands for.
+void writeLevel(QLineEdit* edit, InputField field, std::optional<std::string_view> text,
+    std::vector<std::pair<InputField, double>>& written)
 {
-    if (text)
-        edit->setText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+    if (!text)
+        return;
+    edit->setText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+    if (const auto level = ConvertTypedNumber(*text, '.'))
+        written.emplace_back(field, *level);
 }
 
 // One impurity row: its name label, edit and unit label. The labels share
@@ -81,22 +87,26 @@ void TForm1::ShowDopantLists()
     ComboBox3->SetItems(ItemTexts(AcceptorNames(sample)));
 }
 
-void TForm1::Fill(LevelFill fill)
+std::vector<std::pair<InputField, double>> TForm1::Fill(LevelFill fill)
 {
+    std::vector<std::pair<InputField, double>> written;
     const int sample = ComboBox1->ItemIndex();
     if (sample < 0 || sample >= kHostRowCount)
-        return;
+        return written;
     ApplyHostRow(sample, StoredParams.Host);
 
     const LevelSlotTurn turn = Slots.Take(fill, DopingMode());
     if (fill != LevelFill::Acceptor) {
-        writeLevel(turn.intoSecond ? Edit16 : Edit2, DonorLevelText(sample, ComboBox2->ItemIndex()));
+        writeLevel(turn.intoSecond ? Edit16 : Edit2, turn.intoSecond ? InputField::dED2 : InputField::dED,
+            DonorLevelText(sample, ComboBox2->ItemIndex()), written);
         Label71->setText(turn.nextIsSecond ? kDonorSlot2 : kDonorSlot1);
     }
     if (fill != LevelFill::Donor) {
-        writeLevel(turn.intoSecond ? Edit18 : Edit4, AcceptorLevelText(sample, ComboBox3->ItemIndex()));
+        writeLevel(turn.intoSecond ? Edit18 : Edit4, turn.intoSecond ? InputField::dEA2 : InputField::dEA,
+            AcceptorLevelText(sample, ComboBox3->ItemIndex()), written);
         Label72->setText(turn.nextIsSecond ? kAcceptorSlot2 : kAcceptorSlot1);
     }
+    return written;
 }
 
 // The enablement and captions of the dopant selectors for the current mode,

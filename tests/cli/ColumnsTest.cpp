@@ -1,10 +1,10 @@
 // The CSV columns mireval-sweep can be asked for (--columns): what each field
 // holds, how a list is read, and that the default columns stay as they were.
 #include "cli/CommandLine.h"
-#include "cli/CsvColumns.h"
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
+#include "run/CsvColumns.h"
 #include "support/SweepCommandRun.h"
 #include "support/TextLines.h"
 

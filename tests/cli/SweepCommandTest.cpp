@@ -487,11 +487,12 @@ TEST(TerminalSweepHost, KeepsThePointsForTheRegimeSummaryOnlyWhenAsked)
         host.RunFinished(SweepEnd::Completed);
         const std::string printed = Drain(out);
         if (!c.kept) {
-            EXPECT_TRUE(host.RegimeSamples().empty());
+            EXPECT_TRUE(host.Record().Samples().empty());
             continue;
         }
-        ASSERT_EQ(host.RegimeSamples().size(), 2u);
-        const TRegimeSample& sample = host.RegimeSamples()[0];
+        const std::vector<TRegimeSample> samples = host.Record().Samples();
+        ASSERT_EQ(samples.size(), 2u);
+        const TRegimeSample& sample = samples[0];
         const TPointDetails details = DerivePointDetails(solvedWith, point);
         EXPECT_EQ(sample.T, 77);
         EXPECT_EQ(sample.n, static_cast<double>(point.n * 1e-6L));

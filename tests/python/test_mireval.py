@@ -4,8 +4,10 @@ import io
 import math
 import os
 import shlex
+import signal
 import subprocess
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -218,3 +220,35 @@ def test_the_plotting_example_writes_its_png(tmp_path):
     subprocess.run([os.environ.get("PYTHON", "python3"), example, str(out)], check=True,
                    env=dict(os.environ, MPLBACKEND="Agg"), capture_output=True)
     assert out.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+
+
+CHILD_INTERRUPTED = r"""
+import signal, sys, time, mireval
+import numpy as np
+T = np.tile(np.arange(10.0, 1000.0), 5000)  # made before the call starts
+print("started", flush=True)
+start = time.monotonic()
+try:
+    mireval.{call}
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+    mireval.sweep(sample="Si", ND=1e16, dED=45, TStart=10, TEnd=20, TStep=1)  # usable again, with Python's handler back
+    signal.raise_signal(signal.SIGINT)
+"""
+
+
+@pytest.mark.parametrize("call", [
+    'sweep(sample="Si", ND=1e16, dED=45, TStart=10, TEnd=1000, TStep=990 / 5e6)',
+    'solve(T, sample="Si", ND=1e16, dED=45)',
+    'summary(sample="Si", ND=1e16, dED=45, TStart=10, TEnd=1000, TStep=990 / 5e6)',
+])
+def test_ctrl_c_stops_a_long_call_with_keyboard_interrupt(call):
+    child = subprocess.Popen([os.environ.get("PYTHON", "python3"), "-c", CHILD_INTERRUPTED.replace("{call}", call)],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert child.stdout.readline().strip() == "started"
+    time.sleep(0.5)  # well inside the call, which takes many seconds
+    child.send_signal(signal.SIGINT)
+    out, err = child.communicate(timeout=120)
+    assert out.strip() == "interrupted", err
+    # Python's own handler is back after the call: the last SIGINT ends the child with KeyboardInterrupt.
+    assert "KeyboardInterrupt" in err

@@ -2,8 +2,10 @@
 
 #include "sweep/SweepHost.h"
 #include "sweep/SweepLoop.h"
+#include "sweep/SweepRun.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,13 +45,11 @@ private:
     int m_restartCalls = 0;
 };
 
-// The showing side as a test sees it: the run's snapshot served, every call
-// recorded in order, the two selections answered from plain values.
-class RecordingHost : public TSweepHost {
+// The showing side as a test sees it: every call recorded in order, the two
+// choices the presenter reads set by the test.
+class RecordingHost : public TSweepSink {
 public:
-    std::optional<TCarrierParams> snapshot;
-    int sampleIndex = 0;
-    int dopingMode = 3;
+    std::shared_ptr<TLiveChoices> choices = std::make_shared<TLiveChoices>(0, 3);
     // Called inside PlotPoint, as a host that stops the run there would.
     std::function<void()> onPlot;
 
@@ -59,10 +59,8 @@ public:
     std::vector<double> listedSteps;
     std::vector<std::string> verdicts;
     std::vector<SweepEnd> finished;
+    std::vector<std::string> failures;
 
-    std::optional<TCarrierParams> Snapshot() override { return snapshot; }
-    int SampleIndex() override { return sampleIndex; }
-    int CurrentDopingMode() override { return dopingMode; }
     void ClearResults(const TCarrierParams& run) override
     {
         calls.push_back("ClearResults");
@@ -90,6 +88,11 @@ public:
     {
         calls.push_back("RunFinished");
         finished.push_back(end);
+    }
+    void RunFailed(const std::string& message) override
+    {
+        calls.push_back("RunFailed");
+        failures.push_back(message);
     }
 };
 

@@ -72,7 +72,7 @@ protected:
     std::shared_ptr<testing::TaskQueue> queue = std::make_shared<testing::TaskQueue>();
     std::shared_ptr<IdleWorker> worker;
     RecordingHost host;
-    TSweepPresenter presenter { host };
+    TSweepPresenter presenter { host, host.choices };
     TCarrierParams params = SiliconDonorParams(100, 300, 100);
 };
 
@@ -104,11 +104,11 @@ TEST_F(SweepPresenterTest, TheVerdictUsesTheModeOfTheMomentItIsShown)
         { 0, 1e16, kVerdictNType } };
     for (const Case& c : cases) {
         RecordingHost judged;
-        TSweepPresenter fresh(judged);
+        TSweepPresenter fresh(judged, judged.choices);
         TCarrierParams run = params;
         run.NA = c.NA;
         fresh.Begin(run);
-        judged.dopingMode = c.mode;
+        judged.choices->ChooseDopingMode(c.mode);
         std::vector<TSweepSample> batch = samplesOf(SiliconDonorParams(300, 300, 1));
         fresh.Sending(1);
         fresh.Receive(std::move(batch), 0);
@@ -172,7 +172,7 @@ TEST_F(SweepPresenterTest, AnEndedSliceLeavesTheRestForLater)
 TEST_F(SweepPresenterTest, ASampleOfAnotherHostStartsANewGeneration)
 {
     std::vector<TSweepSample> silicon = samplesOf(params, 0);
-    host.onPlot = [this] { host.sampleIndex = 1; }; // Ge chosen as the first is drawn
+    host.onPlot = [this] { host.choices->ChooseSample(1); }; // Ge chosen as the first is drawn
     send(silicon);
     show();
     EXPECT_EQ(host.listed.size(), 1u);
@@ -203,12 +203,12 @@ TEST_F(SweepPresenterTest, ASampleOfAnotherHostStartsANewGeneration)
 // (at first the typed ones), so typed values are never thrown away.
 TEST_F(SweepPresenterTest, WithoutASampleTheTypedValuesAreKept)
 {
-    host.sampleIndex = -1;
+    host.choices->ChooseSample(-1);
     TCarrierParams typed = params;
     typed.Host.Eg0 = 1.2;
     RecordingHost shown;
-    shown.sampleIndex = -1;
-    TSweepPresenter fresh(shown);
+    shown.choices->ChooseSample(-1);
+    TSweepPresenter fresh(shown, shown.choices);
     fresh.Begin(typed);
     std::vector<TSweepSample> batch = samplesOf(typed, -1);
     fresh.Sending(static_cast<int>(batch.size()));

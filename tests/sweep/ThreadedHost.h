@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sweep/SweepHost.h"
+#include "sweep/SweepRun.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -11,20 +12,19 @@
 
 namespace mireval::testing {
 
-// A host for a worker on a real thread: the presentation calls must arrive on
+// A sink for a worker on a real thread: the presentation calls must arrive on
 // the thread that created it (the test's main thread) and are recorded there;
-// the two selection queries come from the worker and read atomics, as the
-// window's do.
-class ThreadedHost : public TSweepHost {
+// the two choices the worker and presenter read are live, as the window's are.
+class ThreadedHost : public TSweepSink {
 public:
     struct Listed {
         int row;
         TSweepPoint point;
     };
 
-    std::optional<TCarrierParams> snapshot;
-    std::atomic<int> sampleIndex { 0 };
-    std::atomic<int> dopingMode { 0 };
+    std::shared_ptr<TLiveChoices> choices = std::make_shared<TLiveChoices>(0, 0);
+    // A run of `params` that follows `choices`.
+    TSweepRun Run(const TCarrierParams& params) const { return { params, {}, choices }; }
 
     int clears = 0;
     std::vector<TSweepPoint> plotted;
@@ -32,23 +32,10 @@ public:
     std::vector<std::string> verdicts;
     std::vector<SweepEnd> finished;
     std::vector<std::string> failures;
-    std::atomic<bool> sampleQueryFails { false }; // SampleIndex throws, as a broken host might
-
-    std::optional<TCarrierParams> Snapshot() override
-    {
-        expectMainThread("Snapshot");
-        return snapshot;
-    }
     void ClearResults(const TCarrierParams&) override
     {
         expectMainThread("ClearResults");
         ++clears;
-    }
-    int SampleIndex() override
-    {
-        if (sampleQueryFails.load())
-            throw std::runtime_error("the sample cannot be read");
-        return sampleIndex.load();
     }
     void PlotPoint(const TSweepSample& sample) override
     {
@@ -60,7 +47,6 @@ public:
         expectMainThread("ListPoint");
         listed.push_back({ sample.row, sample.point });
     }
-    int CurrentDopingMode() override { return dopingMode.load(); }
     void ShowVerdict(std::string_view text) override
     {
         expectMainThread("ShowVerdict");

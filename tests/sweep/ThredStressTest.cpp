@@ -47,7 +47,7 @@ struct RunRecord {
 // The window's run control (the same RunControl the window follows) over a
 // recording host and real workers; the user's clicks are the methods, allowed
 // only when their button is enabled.
-class ClickingWindow : public TSweepHost {
+class ClickingWindow : public TSweepSink {
 public:
     explicit ClickingWindow(std::shared_ptr<testing::TaskQueue> queue)
         : m_queue(std::move(queue))
@@ -102,8 +102,8 @@ public:
         carryOut(m_control.Resume());
     }
     // Choosing a sample or a doping mode, allowed at any time.
-    void chooseSample(int sample) { m_sample = sample; }
-    void chooseMode(int mode) { m_mode = mode; }
+    void chooseSample(int sample) { m_choices->ChooseSample(sample); }
+    void chooseMode(int mode) { m_choices->ChooseDopingMode(mode); }
 
     // Every worker of the sequence has ended and released itself, and nothing
     // of theirs is left in the queue.
@@ -126,7 +126,8 @@ public:
     }
 
     // --- the host ----------------------------------------------------------
-    std::optional<TCarrierParams> Snapshot() override
+    // The run a click starts: the inputs, and the choices it follows.
+    TSweepRun nextRun() const
     {
         const RunRecord& run = runs.back();
         TCarrierParams params;
@@ -136,10 +137,9 @@ public:
         params.TEnd = run.TEnd;
         params.TStep = 1;
         params.Host = HostTable[0];
-        return params;
+        return { params, {}, m_choices };
     }
     void ClearResults(const TCarrierParams&) override { }
-    int SampleIndex() override { return m_sample.load(); }
     void PlotPoint(const TSweepSample& sample) override
     {
         const TSweepPoint& point = sample.point;
@@ -147,7 +147,7 @@ public:
         EXPECT_EQ(point.T, run.TStart + run.plotted) << "stale or skipped point in run " << runs.size();
         // Computed with the sample chosen as it is shown (the band gap tells the host).
         const TBandState band =
-            EvaluateBandModel(point.T, HostTable[static_cast<std::size_t>(m_sample.load())], 45, 0, 0, 0);
+            EvaluateBandModel(point.T, HostTable[static_cast<std::size_t>(m_choices->Sample())], 45, 0, 0, 0);
         EXPECT_EQ(point.Eg, static_cast<double>(band.Eg * constants::kJoulesToElectronvolts))
             << "a point of the sample chosen before it was shown, in run " << runs.size();
         ++run.plotted;
@@ -160,13 +160,12 @@ public:
         m_lastListed = sample.point;
         ++run.listed;
     }
-    int CurrentDopingMode() override { return m_mode.load(); }
     void ShowVerdict(std::string_view text) override
     {
         current("ShowVerdict");
         // Judged with the doping mode of the moment the point is shown.
         EXPECT_EQ(std::optional<std::string_view>(text),
-            ConductionVerdict(m_lastListed.n, m_lastListed.p, m_mode.load(), 1e16, 0, 0, 0));
+            ConductionVerdict(m_lastListed.n, m_lastListed.p, m_choices->DopingMode(), 1e16, 0, 0, 0));
     }
     void RunFinished(SweepEnd) override
     {
@@ -203,7 +202,7 @@ private:
         case WorkerRequest::None:
             break;
         case WorkerRequest::Start:
-            m_worker = StartSweepWorker(m_worker, *this, m_queue);
+            m_worker = StartSweepWorker(m_worker, *this, nextRun(), m_queue);
             m_workers.push_back(m_worker);
             m_unconfirmed.push_back(m_worker);
             break;
@@ -220,7 +219,7 @@ private:
     }
 
     std::shared_ptr<testing::TaskQueue> m_queue;
-    std::atomic<int> m_sample { 0 }, m_mode { 0 }; // the worker reads them too
+    std::shared_ptr<TLiveChoices> m_choices = std::make_shared<TLiveChoices>(0, 0); // the worker reads them too
     TSweepPoint m_lastListed;
     std::shared_ptr<Thred> m_worker;
     std::vector<std::weak_ptr<Thred>> m_workers;

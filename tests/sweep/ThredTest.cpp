@@ -2,6 +2,7 @@
 
 #include "support/TaskQueue.h"
 #include "sweep/DonorSweep.h"
+#include "sweep/RecordingHost.h"
 #include "sweep/ThreadedHost.h"
 
 #include <cmath>
@@ -23,10 +24,9 @@ constexpr auto kTimeout = 30s; // generous: sanitizers slow everything down
 
 class ThredTest : public ::testing::Test {
 protected:
-    std::shared_ptr<Thred> start(const std::optional<TCarrierParams>& snapshot)
+    std::shared_ptr<Thred> start(const TCarrierParams& params)
     {
-        host.snapshot = snapshot;
-        worker = StartSweepWorker(worker, host, queue);
+        worker = StartSweepWorker(worker, host, host.Run(params), queue);
         return worker;
     }
     bool RunUntil(const std::function<bool()>& done) { return queue->RunUntil(done, kTimeout); }
@@ -158,7 +158,7 @@ TEST_F(ThredTest, SampleChangedMidSweepSwitchesTheHostRowOnce)
 {
     start(SiliconDonorParams(10, 1000, 1));
     ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 100; }));
-    host.sampleIndex = 1;
+    host.choices->ChooseSample(1);
     ASSERT_TRUE(runUntilFinished());
 
     std::size_t firstGe = host.listed.size();
@@ -179,7 +179,7 @@ TEST_F(ThredTest, SampleChangedMidSweepSwitchesTheHostRowOnce)
 
 TEST_F(ThredTest, NoSampleWithSiliconDetailsGivesTheSiliconPoints)
 {
-    host.sampleIndex = -1;
+    host.choices->ChooseSample(-1);
     start(SiliconDonorParams(10, 1000, 10));
     ASSERT_TRUE(runUntilFinished());
     ASSERT_EQ(host.listed.size(), 100u);
@@ -195,8 +195,7 @@ TEST_F(ThredTest, ANewRunNeverReceivesThePreviousWorkersLastCalls)
     ASSERT_TRUE(RunUntil([&] { return host.listed.size() >= 10; }));
     StopSweepWorker(worker); // still finishing its last point
     const std::size_t oldPlotted = host.plotted.size();
-    host.snapshot = SiliconDonorParams(10, 30, 1);
-    worker = StartSweepWorker(worker, host, queue);
+    worker = StartSweepWorker(worker, host, host.Run(SiliconDonorParams(10, 30, 1)), queue);
 
     ASSERT_TRUE(runUntilFinished());
     queue->RunFor(30ms);
@@ -210,8 +209,7 @@ TEST_F(ThredTest, EndingTheProgramEndsTheWorkerBeforeItsHostGoesAway)
 {
     for (const bool paused : { false, true }) {
         auto ownedHost = std::make_unique<ThreadedHost>();
-        ownedHost->snapshot = SiliconDonorParams(10, 1000, 0.01);
-        auto running = StartSweepWorker(nullptr, *ownedHost, queue);
+        auto running = StartSweepWorker(nullptr, *ownedHost, ownedHost->Run(SiliconDonorParams(10, 1000, 0.01)), queue);
         ASSERT_TRUE(RunUntil([&] { return ownedHost->listed.size() >= 5; }));
         if (paused)
             running->Suspend();
@@ -225,30 +223,21 @@ TEST_F(ThredTest, EndingTheProgramEndsTheWorkerBeforeItsHostGoesAway)
     }
 }
 
-TEST_F(ThredTest, AnInputThatDoesNotConvertEndsTheRunWithRunFinished)
+// An error inside the run ends it: the sink hears RunFailed with the
+// message, never RunFinished, and the worker still goes. With the terminal's
+// invoker the sink runs on the worker, so its own failure (output that cannot
+// be written) is such an error.
+TEST(ThredFailure, AnErrorInTheRunEndsItWithRunFailed)
 {
-    start(std::nullopt); // the host's snapshot did not convert
-    ASSERT_TRUE(runUntilFinished());
-    EXPECT_EQ(host.finished, std::vector { SweepEnd::InvalidInput });
-    EXPECT_EQ(host.clears, 0);
-    EXPECT_TRUE(host.plotted.empty());
-}
-
-// An error inside the run ends it: the host hears RunFailed with the
-// message on its own thread, never RunFinished, and the worker still goes.
-TEST_F(ThredTest, AnErrorInTheRunEndsItWithRunFailed)
-{
-    host.sampleQueryFails = true;
-    auto running = start(SiliconDonorParams(10, 1000, 10));
-    ASSERT_TRUE(RunUntil([this] { return !host.failures.empty(); }));
-    EXPECT_EQ(host.failures, std::vector<std::string> { "the sample cannot be read" });
+    testing::RecordingHost sink;
+    sink.onPlot = [] { throw std::runtime_error("the output cannot be written"); };
+    auto running = StartSweepWorker(
+        nullptr, sink, { SiliconDonorParams(10, 1000, 10), {}, sink.choices }, std::make_shared<DirectInvoker>());
     ASSERT_TRUE(running->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kTimeout)));
-    EXPECT_EQ(running->FatalException(), "the sample cannot be read");
-    queue->RunFor(20ms);
-    EXPECT_TRUE(host.finished.empty());
-    EXPECT_TRUE(host.listed.empty());
-    worker.reset();
-    EXPECT_TRUE(releasedAfterDropping(running));
+    EXPECT_EQ(running->FatalException(), "the output cannot be written");
+    EXPECT_EQ(sink.failures, std::vector<std::string> { "the output cannot be written" });
+    EXPECT_TRUE(sink.finished.empty());
+    EXPECT_TRUE(sink.listed.empty());
 }
 
 // A bare thread: created running or suspended, releasing itself or not.

@@ -1,4 +1,4 @@
-#include "cli/TerminalText.h"
+#include "run/TerminalText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/CsvColumns.h"
+#include "run/CsvColumns.h"
 
 #include "sweep/CsvText.h"
 
@@ -92,7 +92,7 @@ bool NeedsPointDetails(const std::vector<CsvColumn>& columns)
     });
 }
 
-std::string CsvHeader(const std::vector<CsvColumn>& columns)
+std::string CsvHeader(const std::vector<CsvColumn>& columns, bool flags)
 {
     std::string header;
     for (const CsvColumn column : columns) {
@@ -100,7 +100,28 @@ std::string CsvHeader(const std::vector<CsvColumn>& columns)
             header += kCsvSeparator;
         header += kCsvColumns[static_cast<std::size_t>(column)].title;
     }
+    if (flags) {
+        header += kCsvSeparator;
+        header += "flags";
+    }
     return header;
+}
+
+std::string CsvLine(const std::vector<CsvColumn>& columns, const TSweepPoint& point, const TPointDetails* details,
+    std::optional<PointFlags> flags)
+{
+    std::string line;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) // also after an empty first field
+            line += kCsvSeparator;
+        AppendCsvField(line, columns[i], point, details);
+    }
+    if (flags) {
+        line += kCsvSeparator;
+        line += FlagsText(*flags);
+    }
+    line += kCsvLineEnd;
+    return line;
 }
 
 void AppendCsvField(std::string& line, CsvColumn column, const TSweepPoint& point, const TPointDetails* details)

@@ -2,6 +2,7 @@
 
 #include "engine/CarrierTypes.h"
 #include "engine/PointDetails.h"
+#include "sweep/PointValidity.h"
 
 #include <array>
 #include <optional>
@@ -32,8 +33,12 @@ std::optional<CsvColumn> CsvColumnByKey(std::string_view key);
 // Whether any of the columns comes from DerivePointDetails rather than the point itself.
 bool NeedsPointDetails(const std::vector<CsvColumn>& columns);
 
-// "T_K,n_cm3,…", without a line end.
-std::string CsvHeader(const std::vector<CsvColumn>& columns);
+// "T_K,n_cm3,…", without a line end; ",flags" last when `flags`.
+std::string CsvHeader(const std::vector<CsvColumn>& columns, bool flags = false);
+
+// One row with its line end: the fields, then the flags when given.
+std::string CsvLine(const std::vector<CsvColumn>& columns, const TSweepPoint& point, const TPointDetails* details,
+    std::optional<PointFlags> flags);
 
 // One field, without the separator. The five default columns keep the forms
 // the CSV has always printed (EF to 21 digits, the rest the shortest text that

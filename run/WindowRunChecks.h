@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "run/InputField.h"
 
 #include <optional>
 #include <string>
@@ -17,10 +18,6 @@ inline constexpr std::string_view kStillStepNotice = "増加幅が小さすぎ�
 inline constexpr std::string_view kTooManyPointsNotice =
     "増加幅が小さすぎます。1回の掃引は2000000点までです。増加幅を大きくしてください";
 
-// The most points one run of the window may list: about half a gigabyte of
-// charts, grid and analysis (some 250 bytes a point).
-inline constexpr double kMostRunPoints = 2'000'000;
-
 // What 実行 tells the user about the converted inputs before a sweep starts,
 // in this order: a question about a fine step (a sweep of many points), which
 // the user may decline; a notice about a reversed range, after which the run
@@ -29,11 +26,13 @@ struct RunCheckOutcome {
     bool askAboutFineStep = false;          // kFineStepQuestion, OK or Cancel
     std::optional<std::string> rangeNotice; // shown; the run goes on
     std::optional<std::string> refusal;     // shown; nothing starts
+    std::optional<InputField> refusedField; // the box the cursor goes to
 };
 
-// The reasons to refuse, first found first: TStart or TEnd above 1000 K, at or
-// below 0 K (where the band model divides by kT); a step of 0 K or below (the
-// sweep would never end, or run down to 0 K), one too small to move the
+// The window's words for CheckRequest under kWindowLimits. The reasons to
+// refuse, first found first: TStart or TEnd above 1000 K, at or below 0 K
+// (where the band model divides by kT); a step of 0 K or below (the sweep
+// would never end, or run down to 0 K), one too small to move the
 // temperature, or one giving more than kMostRunPoints points; then a
 // negative impurity density or level (which would count as charge of the
 // other sign). The question about a fine step comes only for a step that

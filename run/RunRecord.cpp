@@ -1,0 +1,114 @@
+#include "run/RunRecord.h"
+
+#include <cstring>
+
+namespace mireval {
+
+static_assert(sizeof(Extended) >= 10);
+
+void RunRecord::Begin(
+    const TCarrierParams& params, CarrierStatistics statistics, HostModel hostModel, std::size_t expectedPoints)
+{
+    Clear();
+    m_params = params;
+    m_statistics = statistics;
+    m_hostModel = hostModel;
+    m_majority = MajoritySpecies(params);
+    m_lastHost = params.Host;
+    // Room for every point from the start: growing by copies stalls the
+    // window for tens of milliseconds on a fine sweep.
+    m_rows.reserve(expectedPoints);
+}
+
+void RunRecord::Add(const TSweepSample& sample)
+{
+    if (sample.row < 1)
+        return;
+    const auto index = static_cast<std::size_t>(sample.row - 1);
+    if (m_rows.size() <= index)
+        m_rows.resize(index + 1);
+    const TSweepPoint& point = sample.point;
+    const TRegimeSample regime = RegimeSampleOf(point, sample.details, m_majority, sample.flags);
+    Row row { point.T, point.n, point.p, point.Eg, regime.ni, regime.majorityIonised, 0, 0,
+        static_cast<std::uint8_t>(sample.flags), true };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&point.EF);
+    std::memcpy(&row.efSignificand, bytes, sizeof row.efSignificand);
+    std::memcpy(&row.efSignExponent, bytes + sizeof row.efSignificand, sizeof row.efSignExponent);
+    m_rows[index] = row;
+    m_lastHost = sample.host;
+}
+
+void RunRecord::Clear()
+{
+    std::vector<Row>().swap(m_rows); // `= {}` keeps the capacity
+}
+
+const RunRecord::Row* RunRecord::listedRow(int row) const
+{
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (row < 1 || index >= m_rows.size() || !m_rows[index].listed)
+        return nullptr;
+    return &m_rows[index];
+}
+
+bool RunRecord::Listed(int row) const
+{
+    return listedRow(row) != nullptr;
+}
+
+TSweepPoint RunRecord::Point(int row) const
+{
+    TSweepPoint point;
+    const Row* kept = listedRow(row);
+    if (!kept)
+        return point;
+    point.T = kept->T;
+    point.n = kept->n;
+    point.p = kept->p;
+    point.Eg = kept->Eg;
+    auto* bytes = reinterpret_cast<unsigned char*>(&point.EF);
+    std::memcpy(bytes, &kept->efSignificand, sizeof kept->efSignificand);
+    std::memcpy(bytes + sizeof kept->efSignificand, &kept->efSignExponent, sizeof kept->efSignExponent);
+    return point;
+}
+
+PointFlags RunRecord::Flags(int row) const
+{
+    const Row* kept = listedRow(row);
+    return kept ? kept->flags : 0;
+}
+
+std::vector<TSweepPoint> RunRecord::Points() const
+{
+    std::vector<TSweepPoint> points;
+    points.reserve(m_rows.size());
+    for (int row = 1; row <= static_cast<int>(m_rows.size()); ++row) {
+        if (Listed(row))
+            points.push_back(Point(row));
+    }
+    return points;
+}
+
+std::vector<TRegimeSample> RunRecord::Samples() const
+{
+    std::vector<TRegimeSample> samples;
+    samples.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        if (!row.listed)
+            continue;
+        TRegimeSample sample = RegimeSampleOf({ .T = row.T, .n = row.n, .p = row.p }, {}, m_majority, row.flags);
+        sample.ni = row.ni;
+        sample.majorityIonised = row.majorityIonised;
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+TRegimeAnalysis RunRecord::Analyse() const
+{
+    TCarrierParams solvedWith = m_params;
+    solvedWith.Host = m_lastHost;
+    return AnalyseRegimes(Samples(), solvedWith, m_statistics, m_hostModel);
+}
+
+} // namespace mireval

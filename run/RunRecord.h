@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/CarrierStatistics.h"
+#include "engine/CarrierTypes.h"
+#include "engine/HostModel.h"
+#include "sweep/PointValidity.h"
+#include "sweep/RegimeAnalysis.h"
+#include "sweep/SweepSample.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mireval {
+
+// What a run keeps of every listed sample, by its row: what the result table
+// shows of it and what the regime analysis reads. The window's grid shows its
+// rows from it, and the window, the terminal tool, a scan and the Python
+// module analyse a run from it, never from the rows they showed.
+class RunRecord {
+public:
+    // A new run of `params`: the record is emptied (its memory too) and room
+    // is made for `expectedPoints`, when it is known.
+    void Begin(const TCarrierParams& params, CarrierStatistics statistics, HostModel hostModel,
+        std::size_t expectedPoints = 0);
+    // The sample, in its row (sample.row, from 1).
+    void Add(const TSweepSample& sample);
+    // Empties the record and gives its memory back.
+    void Clear();
+
+    bool Empty() const { return m_rows.empty(); }
+    // Whether row `row` (from 1) holds a listed sample.
+    bool Listed(int row) const;
+    // The listed sample of row `row` as the table shows it (its steps not kept).
+    TSweepPoint Point(int row) const;
+    PointFlags Flags(int row) const;
+    // Every listed sample, in row order.
+    std::vector<TSweepPoint> Points() const;
+    std::vector<TRegimeSample> Samples() const;
+
+    // The regime analysis of the samples so far. With a sample chosen, the
+    // host values are those the last sample was solved with.
+    TRegimeAnalysis Analyse() const;
+
+private:
+    // A listed row as the record keeps it, by the hundred thousand: EF in the
+    // ten bytes of its extended format, and no padding (60 bytes, not 80).
+    struct [[gnu::packed]] Row {
+        double T = 0, n = 0, p = 0, Eg = 0;
+        double ni = 0, majorityIonised = 0;
+        std::uint64_t efSignificand = 0;
+        std::uint16_t efSignExponent = 0;
+        std::uint8_t flags = 0;
+        bool listed = false;
+    };
+    const Row* listedRow(int row) const;
+
+    TCarrierParams m_params;
+    CarrierStatistics m_statistics = CarrierStatistics::Boltzmann;
+    HostModel m_hostModel = HostModel::Standard;
+    ImpuritySpecies m_majority = kDonor1;
+    THostParams m_lastHost;
+    std::vector<Row> m_rows; // m_rows[r - 1] is row r
+};
+
+} // namespace mireval

@@ -1,0 +1,29 @@
+#include "run/RunRequest.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace mireval {
+
+std::shared_ptr<TLiveChoices> LiveChoicesOf(const RunRequest& request)
+{
+    if (request.live)
+        return request.live;
+    return std::make_shared<TLiveChoices>(request.sampleIndex.value_or(-1), request.dopingMode);
+}
+
+TSweepRun SweepRunOf(const RunRequest& request, bool deriveDetails)
+{
+    TSweepRun run;
+    run.params = request.params;
+    run.options.path = request.path;
+    run.options.jobs =
+        request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    run.options.statistics = request.statistics;
+    run.options.hostModel = request.hostModel;
+    run.options.deriveDetails = deriveDetails;
+    run.choices = LiveChoicesOf(request);
+    return run;
+}
+
+} // namespace mireval
