@@ -2,9 +2,8 @@
 // be dragged and zoomed and shown whole again, keeps the user's view while a
 // sweep goes on, and names the point under the mouse in the grid's texts.
 // Offscreen, with sweeps of a few hundred points.
-#include "WindowFixture.h"
+#include "WindowTest.h"
 #include "ui/ChartExport.h"
-#include "ui/Fonts.h"
 #include "ui/RectangleClip.h"
 #include "ui/ResultCharts.h"
 #include "ui/ResultGrid.h"
@@ -23,9 +22,9 @@
 
 using namespace mireval;
 using mireval::testing::kSweepTimeoutMs;
-using mireval::testing::ScriptedMessages;
 using mireval::testing::TypedSweep;
-using mireval::testing::WindowFixture;
+using mireval::testing::WindowStart;
+using mireval::testing::WindowTest;
 
 namespace {
 
@@ -81,14 +80,16 @@ std::map<QString, QRect> placesOutsidePages(const TForm1& form)
 
 } // namespace
 
-class ChartExploreTest : public QObject {
+class ChartExploreTest : public WindowTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WindowFixture> window;
-    ScriptedMessages* messages = nullptr;
-    TForm1* form = nullptr;
+public:
+    ChartExploreTest()
+        : WindowTest(WindowStart::Hidden)
+    {
+    }
 
+private:
     // Silicon with 1e16 donors at 45 meV and nothing else, typed in; no sample chosen.
     void typeSiliconDonor(const char* start, const char* end, const char* step)
     {
@@ -107,17 +108,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
-
-    void init()
-    {
-        window = std::make_unique<WindowFixture>();
-        messages = &window->messages;
-        form = &window->form;
-    }
-
-    void cleanup() { window.reset(); }
-
     // Enlarged or maximised, the window gives every pixel it gains to the
     // pages and what they hold; the rest stays put, the warning line stays
     // under the pages; back at its size everything is where it was designed.

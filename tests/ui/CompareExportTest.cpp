@@ -1,8 +1,7 @@
 // Comparing runs on the charts (curves kept from earlier runs, named in a
 // legend) and saving or copying a chart as an image.
-#include "WindowFixture.h"
+#include "WindowTest.h"
 #include "ui/ChartExport.h"
-#include "ui/Fonts.h"
 #include "ui/PinnedRuns.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
@@ -20,13 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
-#include <memory>
 #include <qcustomplot.h>
 
 using namespace mireval;
 using mireval::testing::ScriptedMessages;
 using mireval::testing::TypedSweep;
-using mireval::testing::WindowFixture;
+using mireval::testing::WindowTest;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
@@ -43,13 +41,12 @@ QStringList LegendNames(QCustomPlot* chart)
 
 } // namespace
 
-class CompareExportTest : public QObject {
+class CompareExportTest : public WindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> window;
-    TForm1* form = nullptr;
-    ScriptedMessages* messages = nullptr;
+    // Each test starts on the first page, the n chart.
+    void prepareWindow() override { form->PageControl1->setCurrentWidget(form->TabSheet1); }
 
     std::array<QCustomPlot*, 4> charts() const { return { form->Chart1, form->Chart2, form->Chart3, form->Chart4 }; }
     std::array<QCPGraph*, 4> series() const { return { form->Series1, form->Series2, form->Series3, form->Series4 }; }
@@ -89,19 +86,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
-
-    void init()
-    {
-        window = std::make_unique<WindowFixture>();
-        form = &window->form;
-        messages = &window->messages;
-        QVERIFY(window->Show());
-        form->PageControl1->setCurrentWidget(form->TabSheet1);
-    }
-
-    void cleanup() { window.reset(); }
-
     void everyChartOffersTheActions()
     {
         for (QCustomPlot* chart : charts()) {

@@ -1,9 +1,8 @@
 // Save and Open of parameter files through the real menu commands, with the
 // real file dialogs answered by the test.
-#include "WindowFixture.h"
+#include "WindowTest.h"
 #include "engine/HostTables.h"
 #include "ui/Controls.h"
-#include "ui/Fonts.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
 
@@ -23,7 +22,7 @@
 using namespace mireval;
 using mireval::testing::kSweepTimeoutMs;
 using mireval::testing::ScriptedMessages;
-using mireval::testing::WindowFixture;
+using mireval::testing::WindowTest;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
@@ -90,24 +89,10 @@ const std::vector<OpenCase>& openCases()
 
 } // namespace
 
-class FilesTest : public QObject {
+class FilesTest : public WindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> window;
-    TForm1* form = nullptr;
-    ScriptedMessages* messages = nullptr;
-
-    // A fresh window, shown, and an empty folder for its files.
-    void openWindow()
-    {
-        window.reset(); // one window at a time
-        window = std::make_unique<WindowFixture>();
-        form = &window->form;
-        messages = &window->messages;
-        QVERIFY(window->Show());
-    }
-
     QString path(const QString& name) const { return window->Path(name); }
     bool waitForIdle() { return window->WaitForIdle(); }
 
@@ -135,11 +120,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
-
-    void init() { openWindow(); }
-    void cleanup() { window.reset(); }
-
     void startUpSaveWritesTheTwentyLines()
     {
         save(path("start.n_p"));

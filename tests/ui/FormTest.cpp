@@ -1,11 +1,10 @@
 // The main window driven through its real widgets, on Qt's offscreen platform.
-#include "WindowFixture.h"
+#include "WindowTest.h"
 #include "cli/SweepCommand.h"
 #include "engine/HostTables.h"
 #include "engine/NumberText.h"
 #include "sweep/ResultTable.h"
 #include "ui/Controls.h"
-#include "ui/Fonts.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
 
@@ -20,7 +19,8 @@
 using namespace mireval;
 using mireval::testing::kSweepTimeoutMs;
 using mireval::testing::ScriptedMessages;
-using mireval::testing::WindowFixture;
+using mireval::testing::WindowStart;
+using mireval::testing::WindowTest;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
@@ -52,14 +52,16 @@ QString sweepOutput(const std::vector<std::string>& arguments)
 
 } // namespace
 
-class FormTest : public QObject {
+class FormTest : public WindowTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WindowFixture> window;
-    ScriptedMessages* messages = nullptr;
-    TForm1* form = nullptr;
+public:
+    FormTest()
+        : WindowTest(WindowStart::Hidden)
+    {
+    }
 
+private:
     void expectButtons(const ButtonPattern& pattern, const char* where)
     {
         const QString context = QString::fromLatin1(where);
@@ -89,17 +91,6 @@ private:
     bool waitForIdle() { return window->WaitForIdle(); }
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
-
-    void init()
-    {
-        window = std::make_unique<WindowFixture>();
-        messages = &window->messages;
-        form = &window->form;
-    }
-
-    void cleanup() { window.reset(); }
-
     void constructionState()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("Mirevalのプログラム"));

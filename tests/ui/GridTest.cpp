@@ -1,9 +1,8 @@
 // The 結果 grid in the real window: widths that show every text, titles that
 // stay in view, copying a selection, and saving the last run as CSV.
-#include "WindowFixture.h"
+#include "WindowTest.h"
 #include "support/SweepCommandRun.h"
 #include "sweep/ResultTable.h"
-#include "ui/Fonts.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
 
@@ -20,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
-#include <memory>
 #include <unistd.h>
 
 using namespace mireval;
@@ -28,7 +26,7 @@ using mireval::testing::kSweepTimeoutMs;
 using mireval::testing::RunCommand;
 using mireval::testing::ScriptedMessages;
 using mireval::testing::TypedSweep;
-using mireval::testing::WindowFixture;
+using mireval::testing::WindowTest;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
@@ -44,14 +42,17 @@ struct Sweep {
 
 } // namespace
 
-class GridTest : public QObject {
+class GridTest : public WindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> window;
-    TForm1* form = nullptr;
     TStringGrid* grid = nullptr;
-    ScriptedMessages* messages = nullptr;
+
+    void prepareWindow() override
+    {
+        grid = form->StringGrid1;
+        QVERIFY(grid->isVisible()); // the 結果 page is the one on show
+    }
 
     QString path(const QString& name) const { return window->Path(name); }
 
@@ -120,20 +121,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
-
-    void init()
-    {
-        window = std::make_unique<WindowFixture>();
-        form = &window->form;
-        grid = form->StringGrid1;
-        messages = &window->messages;
-        QVERIFY(window->Show());
-        QVERIFY(grid->isVisible()); // the 結果 page is the one on show
-    }
-
-    void cleanup() { window.reset(); }
-
     void anEmptyGridKeepsItsDesignAndPinsRowZero()
     {
         QCOMPARE(grid->ColCount(), 4);

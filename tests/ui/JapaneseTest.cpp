@@ -1,8 +1,7 @@
 // What Qt words itself — the file dialogs and the message boxes' standard
 // buttons — in Japanese, through the translations start-up installs; and the
 // file dialogs' name completion, which must not outlive the dialog.
-#include "WindowFixture.h"
-#include "ui/Fonts.h"
+#include "WindowTest.h"
 #include "ui/Messages.h"
 #include "ui/QtTranslations.h"
 #include "ui/TForm1.h"
@@ -87,16 +86,24 @@ bool typeUntilCompletionShows(QFileDialog* dialog, const QString& folder, const 
 
 } // namespace
 
-class JapaneseTest : public QObject {
+// The window starts hidden: the message boxes are checked over an owner of
+// their own, and the file dialogs' tests show the window themselves.
+class JapaneseTest : public testing::WindowTest {
     Q_OBJECT
 
-private slots:
-    void initTestCase()
+public:
+    JapaneseTest()
+        : WindowTest(testing::WindowStart::Hidden)
     {
-        InstallFontSubstitutes();
+    }
+
+private:
+    void prepareSuite() override
+    {
         QVERIFY2(InstallQtTranslations(), "qtbase_ja.qm not found: is qt6-translations-l10n installed?");
     }
 
+private slots:
     void messageBoxesWordTheirButtonsInJapanese()
     {
         struct Case {
@@ -124,13 +131,13 @@ private slots:
                 { "OK" } },
             { "error", [](MessageService& m, QWidget*) { m.Error(QStringLiteral("失敗しました。")); }, { "OK" } },
         };
-        QtMessageService messages(QStringLiteral("Mireval"));
+        QtMessageService boxes(QStringLiteral("Mireval"));
         QWidget owner;
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         for (const Case& c : cases) {
             owner.activateWindow();
-            const QStringList shown = buttonsOfNextBox([&] { c.show(messages, &owner); });
+            const QStringList shown = buttonsOfNextBox([&] { c.show(boxes, &owner); });
             QVERIFY2(shown == c.buttons, qPrintable(QStringLiteral("%1: %2").arg(c.name, shown.join(u'|'))));
         }
     }
@@ -146,10 +153,9 @@ private slots:
             { "SaveDialog1", QStringLiteral("名前を付けて保存"), QStringLiteral("保存(&S)"),
                 QStringLiteral("キャンセル") },
         };
-        testing::WindowFixture window;
-        QVERIFY(window.Show());
+        QVERIFY(window->Show());
         for (const Case& c : cases) {
-            auto* dialog = window.form.findChild<QFileDialog*>(QString::fromLatin1(c.dialog));
+            auto* dialog = form->findChild<QFileDialog*>(QString::fromLatin1(c.dialog));
             QVERIFY2(dialog, c.dialog);
             QString title, accept, cancel;
             AnswerWhenShown(dialog, [&](QFileDialog* shown) {
@@ -193,13 +199,12 @@ private slots:
             { "save", QStringLiteral("sam"), QStringLiteral("sam.n_p"), false },
         };
         for (const Case& c : cases) {
-            testing::WindowFixture window;
-            const QTemporaryDir& folder = window.folder;
-            Write(window.Path(QStringLiteral("sample.n_p")),
+            openWindow();
+            const QTemporaryDir& folder = window->folder;
+            Write(window->Path(QStringLiteral("sample.n_p")),
                 "1e16 45 1e10 72 0 0 0 0 300 310 10 1.17 4.73 636 6 0.33 0.55 Si P B");
-            TForm1& form = window.form;
-            QVERIFY(window.Show());
-            QFileDialog* dialog = c.open ? form.OpenDialog1 : form.SaveDialog1;
+            QVERIFY(window->Show());
+            QFileDialog* dialog = c.open ? form->OpenDialog1 : form->SaveDialog1;
             dialog->setDirectory(folder.path());
 
             bool listShown = false;
@@ -210,22 +215,22 @@ private slots:
                 if (shown->isVisible())
                     shown->reject();
             });
-            (c.open ? form.Open1 : form.Save1)->trigger();
+            (c.open ? form->Open1 : form->Save1)->trigger();
             QVERIFY2(listShown, c.name);
             QVERIFY2(!dialog->isVisible(), c.name);
             QCOMPARE(dialog->selectedFiles().value(0), folder.filePath(c.chosen));
-            QVERIFY2(window.messages.shown.empty(), qPrintable(window.messages.texts().join(u'|')));
+            QVERIFY2(messages->shown.empty(), qPrintable(messages->texts().join(u'|')));
             if (c.open)
-                QVERIFY2(form.StoredParams.ND == 1e16, c.name);
+                QVERIFY2(form->StoredParams.ND == 1e16, c.name);
             else
                 QVERIFY2(QFile::exists(folder.filePath(c.chosen)), c.name);
-            QVERIFY2(window.WaitForIdle(), c.name);
+            QVERIFY2(window->WaitForIdle(), c.name);
 
             QVERIFY2(!QApplication::activePopupWidget(), c.name);
             QVERIFY2(!completionList(dialog)->isVisible(), c.name);
-            QSignalSpy clicks(form.Button2, &QPushButton::clicked);
-            const QPoint centre = form.Button2->mapTo(&form, form.Button2->rect().center());
-            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, centre);
+            QSignalSpy clicks(form->Button2, &QPushButton::clicked);
+            const QPoint centre = form->Button2->mapTo(form, form->Button2->rect().center());
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, centre);
             QVERIFY2(clicks.count() == 1, c.name);
         }
     }

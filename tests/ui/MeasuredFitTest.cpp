@@ -2,12 +2,11 @@
 // boxes' values, the fitted values written back into the boxes.
 #include "ui/MeasuredFit.h"
 
-#include "WindowFixture.h"
+#include "WindowTest.h"
 #include "engine/HostTables.h"
 #include "measured/CarrierFit.h"
 #include "support/FileDialogAnswer.h"
 #include "support/SyntheticMeasurement.h"
-#include "ui/Fonts.h"
 #include "ui/PinnedRuns.h"
 #include "ui/TForm1.h"
 
@@ -55,11 +54,8 @@ double Number(const QString& text)
 
 } // namespace
 
-class MeasuredFitTest : public QObject {
+class MeasuredFitTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<WindowFixture> window;
-    TForm1* form = nullptr;
 
     void open(const QString& path)
     {
@@ -84,15 +80,6 @@ class MeasuredFitTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
-    void init()
-    {
-        window = std::make_unique<WindowFixture>();
-        form = &window->form;
-        QVERIFY(window->Show());
-    }
-    void cleanup() { window.reset(); }
-
     void theMenuOffersOpenAndFit()
     {
         const QList<QAction*> items = form->File1->actions();

@@ -1,14 +1,13 @@
 // What the window shows beyond n, p, EF and Eg: the Fermi–Dirac option, the
 // reference curves behind the results, the ionised fractions and the regime
 // analysis of a finished run. Offscreen, with sweeps of a few points.
-#include "WindowFixture.h"
+#include "WindowTest.h"
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
 #include "engine/PhysicalConstants.h"
 #include "engine/PointDetails.h"
 #include "sweep/RegimeReport.h"
-#include "ui/Fonts.h"
 #include "ui/ResultCharts.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
@@ -23,8 +22,8 @@
 
 using namespace mireval;
 using mireval::testing::kSweepTimeoutMs;
-using mireval::testing::ScriptedMessages;
-using mireval::testing::WindowFixture;
+using mireval::testing::WindowStart;
+using mireval::testing::WindowTest;
 
 namespace {
 
@@ -56,14 +55,16 @@ bool near(double actual, double expected, double tolerance)
 
 Q_DECLARE_METATYPE(Doping)
 
-class PhysicsPagesTest : public QObject {
+class PhysicsPagesTest : public WindowTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<WindowFixture> window;
-    ScriptedMessages* messages = nullptr;
-    TForm1* form = nullptr;
+public:
+    PhysicsPagesTest()
+        : WindowTest(WindowStart::Hidden)
+    {
+    }
 
+private:
     // The impurities as given, over the range; silicon's host values typed in.
     void typeRun(const Doping& d, const QString& start, const QString& end, const QString& step)
     {
@@ -80,17 +81,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
-
-    void init()
-    {
-        window = std::make_unique<WindowFixture>();
-        messages = &window->messages;
-        form = &window->form;
-    }
-
-    void cleanup() { window.reset(); }
-
     // The designed pages keep their order and the grid is shown first; the
     // new page comes last, the new option unchecked after the designed one.
     void startUpKeepsTheDesignedPagesAndMenu()

@@ -1,11 +1,9 @@
 // The sample, dopant and doping-mode handlers and the Defaults command, driven
 // through the real window: each case is a sequence of user actions, each with
 // what the window must show afterwards.
-#include "WindowFixture.h"
-#include "ui/Fonts.h"
+#include "WindowTest.h"
 
 #include <QTest>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -237,21 +235,10 @@ const ModeColumn kModeColumns[] = {
 
 } // namespace
 
-class SelectionTest : public QObject {
+class SelectionTest : public WindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowFixture> window;
-    TForm1* form = nullptr;
-
-    void openWindow()
-    {
-        window.reset(); // one window at a time
-        window = std::make_unique<WindowFixture>();
-        form = &window->form;
-        QVERIFY(window->Show());
-    }
-
     QString shownText(const char* name) const
     {
         QObject* object = form->findChild<QObject*>(QString::fromLatin1(name));
@@ -313,10 +300,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
-
-    void init() { openWindow(); }
-
     void slotRulesAndDefaults()
     {
         for (const SelectionCase& c : selectionCases()) {

@@ -38,8 +38,8 @@ struct TypedSweep {
     QString TStart = QStringLiteral("10"), TEnd = QStringLiteral("1000"), TStep = QStringLiteral("10");
 };
 
-// One test's window, made in init() and gone in cleanup(). It is not shown
-// until Show() (some tests check the window as constructed).
+// One test's window, made in init() and gone in cleanup() (WindowTest.h). It
+// is not shown until Show() (some tests check the window as constructed).
 class WindowFixture {
 public:
     QTemporaryDir folder;
