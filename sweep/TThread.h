@@ -80,6 +80,9 @@ protected:
     void Post(std::function<void()> call);
     // Holds the thread while it is suspended; unwinds a discarded one.
     void CheckPoint();
+    // The flag Terminate and Discard set, for work that watches an atomic of
+    // its own between steps (the fit's cancel).
+    const std::atomic<bool>& TerminateFlag() const { return m_terminated; }
     // Sends the posts held so far to the main thread now.
     void FlushPosts() { flushPosts(); }
     // The thread that runs the calls: for calls that are not the run's own

@@ -1,9 +1,11 @@
 #include "ui/MeasuredFit.h"
 
 #include "measured/FitReport.h"
+#include "measured/FitWorker.h"
 #include "ui/FileNameDialog.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
+#include "ui/QtMainThreadInvoker.h"
 #include "ui/ResultCharts.h"
 
 #include <QAction>
@@ -16,21 +18,28 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <qcustomplot.h>
 
 namespace mireval {
 
 namespace {
 
-constexpr int kPollMs = 30;
+// How long ending a fit waits for its thread at a time; the fit stops at its
+// next model evaluation, a few milliseconds away.
+constexpr auto kWorkerEndTimeout = std::chrono::seconds(10);
 constexpr std::array<const char*, kFitParameterCount> kCaptions { "ドナー密度ND", "ドナー準位ΔED", "アクセプタ密度NA",
     "アクセプタ準位ΔEA", "ドナー密度ND2", "ドナー準位ΔED2", "アクセプタ密度NA2", "アクセプタ準位ΔEA2" };
 
 QCheckBox* freeBox(QDialog* dialog, std::size_t p)
 {
     return dialog->findChild<QCheckBox*>(QStringLiteral("FitFree") + QString::fromLatin1(kFitParameterKeys[p].data()));
+}
+
+QString progressText(int iterations)
+{
+    return QStringLiteral("フィットしています… (反復 %1 回)").arg(iterations);
 }
 
 } // namespace
@@ -42,6 +51,7 @@ MeasuredFit::MeasuredFit(
     , m_link(std::move(link))
     , m_messages(messages)
     , m_window(window)
+    , m_mainThread(std::make_shared<QtMainThreadInvoker>(this))
 {
     OpenMeasured1 = new QAction(QStringLiteral("測定データを開く…"), this);
     OpenMeasured1->setObjectName(QStringLiteral("OpenMeasured1"));
@@ -81,9 +91,22 @@ MeasuredFit::MeasuredFit(
 
 MeasuredFit::~MeasuredFit()
 {
-    m_cancel = true;
-    if (m_worker.joinable())
-        m_worker.join();
+    End();
+}
+
+// The worker holds nothing of the window, but it posts to this object until
+// its thread ends: cut it off (its fit stops at the next model evaluation)
+// and wait, as the window does for its sweep.
+void MeasuredFit::End()
+{
+    if (!m_worker)
+        return;
+    m_worker->Discard();
+    while (!m_worker->WaitUntilFinished(std::chrono::duration_cast<std::chrono::milliseconds>(kWorkerEndTimeout)))
+        qWarning("mireval: the fit worker has not ended after %lld s; still waiting",
+            static_cast<long long>(kWorkerEndTimeout.count()));
+    m_worker.reset();
+    closeProgress();
 }
 
 void MeasuredFit::buildFitDialog(QWidget* window)
@@ -243,41 +266,45 @@ void MeasuredFit::FitFree(const std::vector<FitParameter>& free)
     m_request.hostModel = options.hostModel;
     m_request.holes = m_holes;
     m_request.data = m_points;
-    m_request.cancel = &m_cancel;
-    m_request.progress = [this](int iteration) { m_iterations = iteration; };
-    m_cancel = false;
-    m_done = false;
-    m_iterations = 0;
-    m_worker = std::thread([this] {
-        m_result = FitCarrierDensity(m_request);
-        m_done = true;
-    });
-
-    m_progress = new QProgressDialog(QStringLiteral("フィットしています…"), QStringLiteral("中止"), 0, 0, m_window);
-    m_progress->setObjectName(QStringLiteral("FitProgress1"));
-    m_progress->setWindowTitle(QStringLiteral("フィット"));
-    m_progress->setWindowModality(Qt::WindowModal);
-    m_progress->setMinimumDuration(300);
-    connect(m_progress, &QProgressDialog::canceled, this, [this] { m_cancel = true; });
-    m_poll = new QTimer(this);
-    connect(m_poll, &QTimer::timeout, this, [this] {
-        if (m_progress)
-            m_progress->setLabelText(QStringLiteral("フィットしています… (反復 %1 回)").arg(m_iterations.load()));
-        if (m_done)
-            finish();
-    });
-    m_poll->start(kPollMs);
+    TFitEvents events;
+    events.progress = [this](int iteration) { progress(iteration); };
+    events.finished = [this](const TFitResult& result) { finish(result); };
+    events.failed = [this](const std::string& message) { fail(message); };
+    m_worker = StartFitWorker(m_worker, m_request, std::move(events), m_mainThread);
+    showProgress();
 }
 
-void MeasuredFit::finish()
+void MeasuredFit::showProgress()
 {
-    m_poll->stop();
-    m_poll->deleteLater();
-    m_poll = nullptr;
-    m_worker.join();
+    auto* progress = new QProgressDialog(progressText(0), QStringLiteral("中止"), 0, 0, m_window);
+    progress->setObjectName(QStringLiteral("FitProgress1"));
+    progress->setWindowTitle(QStringLiteral("フィット"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(300);
+    connect(progress, &QProgressDialog::canceled, this, [this] { StopFitWorker(m_worker); });
+    m_progress = progress;
+}
+
+void MeasuredFit::progress(int iteration)
+{
+    if (m_progress)
+        m_progress->setLabelText(progressText(iteration));
+}
+
+void MeasuredFit::closeProgress()
+{
+    if (!m_progress)
+        return;
     m_progress->reset();
     m_progress->deleteLater();
     m_progress = nullptr;
+}
+
+void MeasuredFit::finish(const TFitResult& result)
+{
+    m_worker.reset();
+    closeProgress();
+    m_result = result;
     if (m_result.cancelled) {
         m_messages.Notice(QStringLiteral("フィットを中止しました"));
         return;
@@ -290,17 +317,26 @@ void MeasuredFit::finish()
             QStringLiteral("警告"));
 }
 
+void MeasuredFit::fail(const std::string& message)
+{
+    m_worker.reset();
+    closeProgress();
+    m_messages.Error(QStringLiteral("フィットを最後まで終えられませんでした: %1").arg(QString::fromStdString(message)));
+}
+
 void MeasuredFit::showReport()
 {
-    FitReportText1->setPlainText(QString::fromStdString(FitReportText(m_result, m_points, m_holes)));
+    // The points the fit was asked for, even if others were opened meanwhile.
+    const std::vector<TMeasuredPoint>& points = m_request.data;
+    FitReportText1->setPlainText(QString::fromStdString(FitReportText(m_result, points, m_request.holes)));
     QStringList warnings;
     for (const std::string& text : FitWarningTexts(m_result))
         warnings.append(QString::fromStdString(text));
     FitWarningLabel1->setText(warnings.isEmpty() ? QString() : QStringLiteral("警告: ") + warnings.join('\n'));
     FitWarningLabel1->setVisible(!warnings.isEmpty());
     QVector<QCPGraphData> ratios;
-    for (std::size_t i = 0; i < m_points.size() && i < m_result.model.size(); ++i)
-        ratios.append(QCPGraphData(1000 / m_points[i].T, m_points[i].density / m_result.model[i]));
+    for (std::size_t i = 0; i < points.size() && i < m_result.model.size(); ++i)
+        ratios.append(QCPGraphData(1000 / points[i].T, points[i].density / m_result.model[i]));
     ResidualChart1->graph(0)->data()->set(ratios, false);
     ResidualChart1->graph(0)->rescaleAxes();
     const QCPRange keys = ResidualChart1->xAxis->range();

@@ -4,13 +4,13 @@
 #include "sweep/SampleSolver.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -21,16 +21,18 @@ class QFileDialog;
 class QLabel;
 class QPlainTextEdit;
 class QProgressDialog;
-class QTimer;
 class QWidget;
 
 namespace mireval {
 
+class FitWorker;
+class MainThreadInvoker;
 class MessageService;
 
 // Measured data held against the model in the window: the points drawn on
 // the n or p chart, and the fit of the inputs to them, run off the main
-// thread with progress and 中止.
+// thread by a FitWorker, whose iterations and end come back as queued calls,
+// with progress and 中止.
 class MeasuredFit : public QObject {
     Q_OBJECT
 public:
@@ -58,11 +60,14 @@ public:
     void Fit();
     // The fit with these inputs free, without asking (the dialog's choice).
     void FitFree(const std::vector<FitParameter>& free);
+    // Cuts off a fit under way and waits for its thread: nothing of it shows
+    // any more. Closing the window does this.
+    void End();
 
     bool HasData() const { return !m_points.empty(); }
     bool Holes() const { return m_holes; }
     QCPGraph* Graph() const { return m_shown; }
-    bool Fitting() const { return m_worker.joinable(); }
+    bool Fitting() const { return m_worker != nullptr; }
     // The inputs the fit dialog offers in `mode`, as the boxes show them.
     static std::vector<FitParameter> Offered(int mode);
 
@@ -83,7 +88,11 @@ signals:
 private:
     void buildFitDialog(QWidget* window);
     void buildReportDialog(QWidget* window);
-    void finish();
+    void showProgress();
+    void progress(int iteration);
+    void finish(const TFitResult& result);
+    void fail(const std::string& message);
+    void closeProgress();
     void showReport();
 
     std::array<QCustomPlot*, 2> m_charts;
@@ -96,15 +105,13 @@ private:
     bool m_holes = false;
     QString m_lastName;
 
-    // The fit under way.
-    std::thread m_worker;
-    std::atomic<bool> m_cancel { false };
-    std::atomic<int> m_iterations { 0 };
-    std::atomic<bool> m_done { false };
+    // The fit under way, and the last one: the report speaks of the points
+    // and carrier it was asked for.
+    std::shared_ptr<MainThreadInvoker> m_mainThread;
+    std::shared_ptr<FitWorker> m_worker;
     TFitRequest m_request;
     TFitResult m_result;
-    QProgressDialog* m_progress = nullptr;
-    QTimer* m_poll = nullptr;
+    QPointer<QProgressDialog> m_progress; // a child of the window, which may delete it first
 };
 
 } // namespace mireval

@@ -11,6 +11,7 @@
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
 #include "ui/FreedMemory.h"
+#include "ui/MeasuredFit.h"
 #include "ui/Messages.h"
 #include "ui/PinnedRuns.h"
 #include "ui/QtMainThreadInvoker.h"
@@ -118,6 +119,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     EndWorker();
+    Measured->End();
     QMainWindow::closeEvent(event);
 }
 

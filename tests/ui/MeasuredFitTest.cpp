@@ -14,6 +14,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -47,6 +51,19 @@ QByteArray CompensatedSiliconData()
     return QByteArray::fromStdString(MeasurementCsv(SyntheticPoints(truth, false, temperatures, 0.02, 3), true));
 }
 
+// The same sample with 400 points from 20 K to 400 K: a fit of all eight
+// inputs to it runs for a second or more, long enough to act on it.
+QByteArray ManyPointsData()
+{
+    TCarrierParams truth;
+    truth.Host = HostTable[0];
+    truth.ND = 1e16, truth.dED = 45, truth.NA = 1e15, truth.dEA = 45;
+    std::vector<double> temperatures;
+    for (int i = 0; i < 400; ++i)
+        temperatures.push_back(20 + 380.0 * i / 399);
+    return QByteArray::fromStdString(MeasurementCsv(SyntheticPoints(truth, false, temperatures, 0.02, 3)));
+}
+
 double Number(const QString& text)
 {
     return text.toDouble();
@@ -77,6 +94,34 @@ class MeasuredFitTest : public WindowTest {
         form->Measured->Fit1->trigger();
         QVERIFY(RunEventLoopUntil([&] { return !form->Measured->Fitting(); }, 20000));
         QVERIFY(window->WaitForIdle());
+    }
+
+    QProgressDialog* fitProgress() const { return form->findChild<QProgressDialog*>("FitProgress1"); }
+
+    // All eight inputs fitted to ManyPointsData, until the progress dialog
+    // shows the first iterations: the fit is under way.
+    void startLongFit()
+    {
+        TypedSweep sweep;
+        sweep.ND = QStringLiteral("3e16"), sweep.dED = QStringLiteral("60");
+        sweep.NA = QStringLiteral("1e14"), sweep.dEA = QStringLiteral("60");
+        sweep.ND2 = QStringLiteral("1e14"), sweep.dED2 = QStringLiteral("100");
+        sweep.NA2 = QStringLiteral("1e14"), sweep.dEA2 = QStringLiteral("100");
+        window->Type(sweep);
+        const QString data = window->Path(QStringLiteral("many.csv"));
+        Write(data, ManyPointsData());
+        open(data);
+        using enum FitParameter;
+        form->Measured->FitFree({ ND, dED, NA, dEA, ND2, dED2, NA2, dEA2 });
+        QVERIFY(form->Measured->Fitting());
+        QProgressDialog* progress = fitProgress();
+        QVERIFY(progress);
+        QCOMPARE(progress->labelText(), QStringLiteral("フィットしています… (反復 0 回)"));
+        QVERIFY(RunEventLoopUntil(
+            [&] { return progress->labelText() != QStringLiteral("フィットしています… (反復 0 回)"); }, 20000));
+        QVERIFY(form->Measured->Fitting());
+        static const QRegularExpression counted(QStringLiteral("^フィットしています… \\(反復 [1-9][0-9]* 回\\)$"));
+        QVERIFY2(counted.match(progress->labelText()).hasMatch(), qPrintable(progress->labelText()));
     }
 
 private slots:
@@ -166,6 +211,60 @@ private slots:
         open(data);
         fitDonor();
         QVERIFY(!warning->isVisible());
+    }
+
+    // 中止 while the fit runs: it stops, says so and changes nothing, and a
+    // fit asked for meanwhile is not started. The next fit runs as ever.
+    void cancelStopsTheFitAndChangesNothing()
+    {
+        startLongFit();
+        if (QTest::currentTestFailed())
+            return;
+        const QString donors = form->Edit1->text();
+        form->Measured->FitFree({ FitParameter::ND });
+        QCOMPARE(form->findChildren<QProgressDialog*>("FitProgress1").size(), 1);
+
+        fitProgress()->findChild<QPushButton*>()->click();
+        QVERIFY(RunEventLoopUntil([&] { return !form->Measured->Fitting(); }, 20000));
+        QCOMPARE(window->messages.texts(), QStringList { QStringLiteral("フィットを中止しました") });
+        QVERIFY(!form->Measured->FitReportDialog1->isVisible());
+        QCOMPARE(form->Edit1->text(), donors);
+
+        fitDonor();
+        QVERIFY(form->Measured->FitReportDialog1->isVisible());
+        QVERIFY(form->Edit1->text() != donors);
+    }
+
+    // Closing the window cuts the fit off: nothing of it shows afterwards,
+    // not even what it had sent before.
+    void closingTheWindowDuringAFitShowsNothingOfIt()
+    {
+        startLongFit();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<QProgressDialog> progress = fitProgress();
+        const QString donors = form->Edit1->text();
+        form->close();
+        QVERIFY(!form->Measured->Fitting());
+        RunEventLoopUntil([] { return false; }, 50); // what was still queued
+        QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
+        QVERIFY(!form->Measured->FitReportDialog1->isVisible());
+        QVERIFY(!progress || !progress->isVisible());
+        QCOMPARE(form->Edit1->text(), donors);
+    }
+
+    // The window destroyed in the middle of a fit waits for the fit's thread;
+    // what the fit had queued for the window is dropped with it.
+    void destroyingTheWindowDuringAFit()
+    {
+        startLongFit();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<QProgressDialog> progress = fitProgress();
+        window.reset();
+        form = nullptr;
+        QVERIFY(progress.isNull());
+        RunEventLoopUntil([] { return false; }, 50);
     }
 
     void aBadFileSaysWhichLineAndDrawsNothing()
