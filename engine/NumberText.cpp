@@ -147,4 +147,17 @@ std::string FixedPatternText(double value)
     return text == "-0" ? "0" : text;
 }
 
+std::string ShortestText(double value)
+{
+    std::string text;
+    AppendShortestText(text, value);
+    return text;
+}
+
+void AppendShortestText(std::string& text, double value)
+{
+    char buffer[32]; // the longest is 24: -2.2250738585072014e-308
+    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
 } // namespace mireval

@@ -42,6 +42,14 @@ inline std::string TableExponentText(Extended value, char separator = '.')
     return ExponentText(value, kTableDigits, separator);
 }
 
+// The shortest text that reads back as the same double (std::to_chars with no
+// format): 0.1, 3, -0, 1e+16, 5e-324, 123456789012345680. The CSV's numbers,
+// the fit report's and the values a message quotes from a file.
+std::string ShortestText(double value);
+// The same text added to the end of `text`: the CSV writer's path, which
+// makes no string of its own per number.
+void AppendShortestText(std::string& text, double value);
+
 // Axis labels of the charts, after their picture patterns; always with '.'.
 
 // "#.#e-##": exponent form, at most one decimal, a lowercase e and a sign only

@@ -1,3 +1,4 @@
+#include "engine/NumberText.h"
 #include "sweep/CsvText.h"
 #include "sweep/RegimeReport.h"
 
@@ -26,10 +27,7 @@ struct SummaryKey {
 
 std::string text(const Number& value)
 {
-    std::string cell;
-    if (value)
-        AppendCsvNumber(cell, *value);
-    return cell;
+    return value ? ShortestText(*value) : std::string();
 }
 
 // A crossing temperature to the digits that do not depend on the sweep's step.
