@@ -39,6 +39,7 @@
 // after 60 s the program ends (status 71). An event loop silent for 30 s ends
 // it with status 70, a crash with the signal.
 // tools/soak.sh builds it and runs it under xvfb-run.
+#include "AnsweredMessages.h"
 #include "ProcessFigures.h"
 #include "engine/CarrierTypes.h"
 #include "support/EventLoopWait.h"
@@ -46,7 +47,6 @@
 #include "sweep/Thred.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
-#include "ui/Messages.h"
 #include "ui/ResultCharts.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
@@ -274,10 +274,12 @@ void onQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 // Answers every message at once and counts what was shown. The fine-step
 // question is mostly answered OK, now and then Cancel.
-class SoakMessages : public MessageService {
+class SoakMessages : public bench::AnsweredMessages {
 public:
     explicit SoakMessages(std::mt19937_64& random)
-        : m_random(random)
+        : AnsweredMessages(
+            [this](bench::MessageKind kind, const QString& text, bool answer) { record(kind, text, answer); },
+            [&random](const QString&) { return std::uniform_real_distribution<>(0, 1)(random) < 0.9; })
     {
     }
 
@@ -291,28 +293,29 @@ public:
     // Failures that escaped a handler, other than a box holding no number.
     std::vector<QString> unexpectedErrors;
 
-    bool Question(QWidget*, const QString& text, const QString&, QuestionButtons) override
+private:
+    static std::string kindName(bench::MessageKind kind, bool answer)
     {
-        const bool ok = std::uniform_real_distribution<>(0, 1)(m_random) < 0.9;
-        record("question (" + std::string(ok ? "OK" : "Cancel") + ")", text, ok);
-        return ok;
+        switch (kind) {
+        case bench::MessageKind::Question:
+            return answer ? "question (OK)" : "question (Cancel)";
+        case bench::MessageKind::Warning:
+            return "warning";
+        case bench::MessageKind::Notice:
+            return "notice";
+        case bench::MessageKind::Error:
+            return "error";
+        }
+        return "?";
     }
-    void Warning(QWidget*, const QString& text, const QString&) override { record("warning", text, true); }
-    void Notice(const QString& text) override { record("notice", text, true); }
-    void Error(const QString& text) override
+    void record(bench::MessageKind kind, const QString& text, bool answer)
     {
-        record("error", text, true);
-        if (!text.contains(QStringLiteral("は浮動小数点数ではありません")))
+        const std::string name = kindName(kind, answer);
+        recent.push_back({ name, text, answer });
+        ++counts[name + ": " + text.simplified().toStdString()];
+        if (kind == bench::MessageKind::Error && !text.contains(QStringLiteral("は浮動小数点数ではありません")))
             unexpectedErrors.push_back(text);
     }
-
-private:
-    void record(const std::string& kind, const QString& text, bool answer)
-    {
-        recent.push_back({ kind, text, answer });
-        ++counts[kind + ": " + text.simplified().toStdString()];
-    }
-    std::mt19937_64& m_random;
 };
 
 // ------------------------------------------------------------ the window

@@ -10,10 +10,10 @@
 //   --clear-memory  instead: the memory a refused Run with a step of 0 takes,
 //           and what a million-point run keeps after クリア
 // Run offscreen (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
+#include "AnsweredMessages.h"
 #include "ProcessFigures.h"
 #include "cli/SweepCommand.h"
 #include "ui/Fonts.h"
-#include "ui/Messages.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
 
@@ -33,18 +33,6 @@ using namespace mireval;
 using namespace mireval::bench;
 
 namespace {
-
-// Answers every question with OK; nothing is expected to go wrong.
-class AnswerOk : public MessageService {
-public:
-    bool Question(QWidget*, const QString&, const QString&, QuestionButtons) override { return true; }
-    void Warning(QWidget*, const QString& text, const QString&) override { report(text); }
-    void Notice(const QString& text) override { report(text); }
-    void Error(const QString& text) override { report(text); }
-
-private:
-    static void report(const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-};
 
 struct Cost {
     double wall = 0, cpu = 0;
@@ -123,7 +111,7 @@ int main(int argc, char** argv)
             gridPage = std::strcmp(argv[++i], "grid") == 0;
     }
     InstallFontSubstitutes();
-    AnswerOk messages;
+    AnsweredMessages messages;
     TForm1 form(messages);
     form.show();
     form.PageControl1->setCurrentIndex(gridPage ? 4 : 0);
