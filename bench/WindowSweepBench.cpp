@@ -65,6 +65,21 @@ pid_t startHog()
     return pid;
 }
 
+// The CPU the window uses left alone for `ms`: the event loop waits with no
+// timer of ours waking it before the end (a QTimer of its own: clang-analyzer
+// takes the slot object of QTimer::singleShot for a leak).
+double idleCpuSeconds(int ms)
+{
+    const double before = ProcessCpuSeconds();
+    QEventLoop idle;
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, &idle, &QEventLoop::quit);
+    end.start(ms);
+    idle.exec();
+    return ProcessCpuSeconds() - before;
+}
+
 void printMemory(const char* what, long resident, long heap, long residentBase, long heapBase)
 {
     std::printf("%-34s resident %+8.1f MB, allocated %+8.1f MB\n", what,
@@ -117,14 +132,7 @@ int main(int argc, char** argv)
     form.PageControl1->setCurrentIndex(gridPage ? 4 : 0);
     QTest::qWait(300);
 
-    // Idle: the window alone for 5 s.
-    const double idleBefore = ProcessCpuSeconds();
-    {
-        QEventLoop idle;
-        QTimer::singleShot(5000, &idle, &QEventLoop::quit);
-        idle.exec();
-    }
-    const double idleCpu = ProcessCpuSeconds() - idleBefore;
+    const double idleCpu = idleCpuSeconds(5000);
 
     const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
     const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
