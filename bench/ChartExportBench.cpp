@@ -4,11 +4,11 @@
 // chart saved as PNG, PDF and SVG (time and size of each) and copied.
 //
 // Usage: mireval_chart_export_bench   (offscreen or on a display)
+#include "AnsweredMessages.h"
 #include "ProcessFigures.h"
 #include "cli/SweepCommand.h"
 #include "ui/ChartExport.h"
 #include "ui/Fonts.h"
-#include "ui/Messages.h"
 #include "ui/PinnedRuns.h"
 #include "ui/TForm1.h"
 
@@ -23,17 +23,6 @@
 using namespace mireval;
 
 namespace {
-
-class AnswerOk : public MessageService {
-public:
-    bool Question(QWidget*, const QString&, const QString&, QuestionButtons) override { return true; }
-    void Warning(QWidget*, const QString& text, const QString&) override { report(text); }
-    void Notice(const QString& text) override { report(text); }
-    void Error(const QString& text) override { report(text); }
-
-private:
-    static void report(const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-};
 
 double seconds(const QElapsedTimer& clock)
 {
@@ -71,7 +60,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     InstallFontSubstitutes();
-    AnswerOk messages;
+    bench::AnsweredMessages messages;
     TForm1 form(messages);
     form.show();
     form.PageControl1->setCurrentIndex(0);

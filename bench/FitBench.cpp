@@ -19,9 +19,11 @@ TFitRequest SiliconRequest()
     TCarrierParams truth;
     truth.Host = HostTable[0];
     truth.ND = 1e16, truth.dED = 45, truth.NA = 2e15, truth.dEA = 45;
+    constexpr int kPoints = 60;
     std::vector<double> temperatures;
-    for (int i = 0; i < 60; ++i)
-        temperatures.push_back(20 * std::pow(20.0, i / 59.0));
+    temperatures.reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        temperatures.push_back(20 * std::pow(20.0, i / (kPoints - 1.0)));
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, 0.02);
     TFitRequest request;
@@ -39,7 +41,7 @@ void BM_Fit60Points3Free(benchmark::State& state)
 {
     const TFitRequest request = SiliconRequest();
     TFitResult result;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         result = FitCarrierDensity(request);
         benchmark::DoNotOptimize(result.chi2PerDof);
     }
@@ -57,7 +59,7 @@ void BM_Read10000Lines(benchmark::State& state)
         std::snprintf(line, sizeof line, "%.6f,%.6e,%.3e\n", 10 + i * 0.1, 1e15 * (1 + i * 1e-4), 2e13);
         text += line;
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const TMeasuredRead read = ReadMeasuredText(text);
         benchmark::DoNotOptimize(read.points.data());
     }

@@ -13,7 +13,7 @@ using namespace mireval;
 
 void BM_TableExponentText(benchmark::State& state, Extended value)
 {
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(TableExponentText(value));
 }
 BENCHMARK_CAPTURE(BM_TableExponentText, ordinary, 9.9604060123e15L);
@@ -24,7 +24,7 @@ BENCHMARK_CAPTURE(BM_TableExponentText, huge_extended, 1.1897314953572317e4932L)
 
 void BM_TableGeneralText(benchmark::State& state, Extended value)
 {
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(TableGeneralText(value));
 }
 BENCHMARK_CAPTURE(BM_TableGeneralText, ordinary, 0.58496339009287922L);
@@ -34,7 +34,7 @@ BENCHMARK_CAPTURE(BM_TableGeneralText, tiny_extended, 2.2754e-4932L)->Unit(bench
 // for recent exponents are reused.
 void BM_ExactRounding(benchmark::State& state, Extended value)
 {
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(RoundToSignificantDigitsExactly(value, kTableDigits));
 }
 BENCHMARK_CAPTURE(BM_ExactRounding, ordinary, 9.9604060123e15L)->Unit(benchmark::kMicrosecond);

@@ -25,7 +25,7 @@ void BM_OnePoint(benchmark::State& state, BisectionPath path, double ND, double 
 {
     const TBandState band = EvaluateBandModel(300, HostTable[0], dED, dEA, 0, 0);
     TSolverReport report;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(TNeutralitySolver(path).Solve(band, ND, NA, 0, 0, &report));
     state.counters["steps"] = report.steps;
     state.counters["evaluations"] = report.evaluations;
@@ -38,7 +38,7 @@ BENCHMARK_CAPTURE(BM_OnePoint, replay_worst_case, BisectionPath::Replay, 0, 0, 1
 void BM_ResultRowTexts(benchmark::State& state)
 {
     const TSweepPoint point = SolveNeutrality(EvaluateBandModel(100, HostTable[0], 45, 0, 0, 0), 1e16, 0, 0, 0);
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(ResultRowTexts(point, '.'));
 }
 BENCHMARK(BM_ResultRowTexts);
@@ -46,9 +46,11 @@ BENCHMARK(BM_ResultRowTexts);
 void BM_BareSolverLoop(benchmark::State& state)
 {
     int points = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         points = 0;
         THostParams host;
+        // T adds up the step as the sweep's loop does: the same 99,001 temperatures.
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
         for (double T = 10; T <= 1000; T = T + 0.01) {
             ApplyHostRow(0, host);
             const TBandState band = EvaluateBandModel(T, host, 45, 0, 0, 0);
@@ -64,11 +66,13 @@ void BM_ReplaySolverLoop(benchmark::State& state)
 {
     int points = 0;
     long evaluations = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         points = 0;
         evaluations = 0;
         THostParams host;
         TNeutralitySolver solver;
+        // T adds up the step as the sweep's loop does: the same 99,001 temperatures.
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
         for (double T = 10; T <= 1000; T = T + 0.01) {
             ApplyHostRow(0, host);
             const TBandState band = EvaluateBandModel(T, host, 45, 0, 0, 0);
@@ -89,7 +93,7 @@ void BM_CommandLineSweep(benchmark::State& state)
     const std::atomic<bool> interrupted { false };
     const std::vector<std::string> arguments { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "10",
         "--TEnd", "1000", "--TStep", "0.01", "--jobs", "1" };
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (RunSweepCommand(arguments, devNull, devNull, interrupted) != kExitOk)
             state.SkipWithError("mireval-sweep failed");
     }
@@ -107,7 +111,7 @@ void BM_CommandLineCsv(benchmark::State& state, const std::vector<std::string>& 
     std::vector<std::string> arguments { "--sample", "Si", "--ND", "1e16", "--dED", "45", "--TStart", "10", "--TEnd",
         "1000", "--TStep", "0.01", "--jobs", "1", "--format", "csv" };
     arguments.insert(arguments.end(), options.begin(), options.end());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (RunSweepCommand(arguments, devNull, devNull, interrupted) != kExitOk)
             state.SkipWithError("mireval-sweep failed");
     }

@@ -39,6 +39,7 @@
 // after 60 s the program ends (status 71). An event loop silent for 30 s ends
 // it with status 70, a crash with the signal.
 // tools/soak.sh builds it and runs it under xvfb-run.
+#include "AnsweredMessages.h"
 #include "ProcessFigures.h"
 #include "engine/CarrierTypes.h"
 #include "support/EventLoopWait.h"
@@ -46,7 +47,6 @@
 #include "sweep/Thred.h"
 #include "ui/Controls.h"
 #include "ui/Fonts.h"
-#include "ui/Messages.h"
 #include "ui/ResultCharts.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
@@ -55,6 +55,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -274,10 +275,12 @@ void onQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 // Answers every message at once and counts what was shown. The fine-step
 // question is mostly answered OK, now and then Cancel.
-class SoakMessages : public MessageService {
+class SoakMessages : public bench::AnsweredMessages {
 public:
     explicit SoakMessages(std::mt19937_64& random)
-        : m_random(random)
+        : AnsweredMessages(
+            [this](bench::MessageKind kind, const QString& text, bool answer) { record(kind, text, answer); },
+            [&random](const QString&) { return std::uniform_real_distribution<>(0, 1)(random) < 0.9; })
     {
     }
 
@@ -291,28 +294,29 @@ public:
     // Failures that escaped a handler, other than a box holding no number.
     std::vector<QString> unexpectedErrors;
 
-    bool Question(QWidget*, const QString& text, const QString&, QuestionButtons) override
+private:
+    static std::string kindName(bench::MessageKind kind, bool answer)
     {
-        const bool ok = std::uniform_real_distribution<>(0, 1)(m_random) < 0.9;
-        record("question (" + std::string(ok ? "OK" : "Cancel") + ")", text, ok);
-        return ok;
+        switch (kind) {
+        case bench::MessageKind::Question:
+            return answer ? "question (OK)" : "question (Cancel)";
+        case bench::MessageKind::Warning:
+            return "warning";
+        case bench::MessageKind::Notice:
+            return "notice";
+        case bench::MessageKind::Error:
+            return "error";
+        }
+        return "?";
     }
-    void Warning(QWidget*, const QString& text, const QString&) override { record("warning", text, true); }
-    void Notice(const QString& text) override { record("notice", text, true); }
-    void Error(const QString& text) override
+    void record(bench::MessageKind kind, const QString& text, bool answer)
     {
-        record("error", text, true);
-        if (!text.contains(QStringLiteral("は浮動小数点数ではありません")))
+        const std::string name = kindName(kind, answer);
+        recent.push_back({ name, text, answer });
+        ++counts[name + ": " + text.simplified().toStdString()];
+        if (kind == bench::MessageKind::Error && !text.contains(QStringLiteral("は浮動小数点数ではありません")))
             unexpectedErrors.push_back(text);
     }
-
-private:
-    void record(const std::string& kind, const QString& text, bool answer)
-    {
-        recent.push_back({ kind, text, answer });
-        ++counts[kind + ": " + text.simplified().toStdString()];
-    }
-    std::mt19937_64& m_random;
 };
 
 // ------------------------------------------------------------ the window
@@ -451,6 +455,10 @@ struct Gap {
     std::string during;
 };
 
+// What the soak posts to itself: run the action just chosen, end the soak.
+constexpr auto kRunActionEvent = static_cast<QEvent::Type>(QEvent::User);
+constexpr auto kFinishEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
 class Soak : public QObject {
 public:
     Soak(SoakForm& form, SoakMessages& messages, std::mt19937_64& random, double seconds, QString examples)
@@ -481,6 +489,9 @@ public:
 
     // The whole soak; returns the exit status.
     int exec();
+
+protected:
+    void customEvent(QEvent* event) override;
 
 private:
     // --- the state of the window, as a user sees it
@@ -528,6 +539,9 @@ private:
 
     void finish();
     void report();
+    void reportActions(double seconds);
+    void reportEventLoop();
+    void reportMemory();
 
     SoakForm& m_form;
     SoakMessages& m_messages;
@@ -641,8 +655,7 @@ bool Soak::fillBlanks()
 {
     bool any = false;
     const auto edits = m_form.InputEdits();
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        QLineEdit* edit = edits[i];
+    for (QLineEdit* edit : edits) {
         if (!edit->text().trimmed().isEmpty())
             continue;
         any = true;
@@ -651,16 +664,12 @@ bool Soak::fillBlanks()
             value = QStringLiteral("1e16");
         else if (edit == m_form.Edit3 || edit == m_form.Edit17)
             value = QStringLiteral("1e10");
-        else if (edit == m_form.Edit2 || edit == m_form.Edit16)
+        else if (edit == m_form.Edit2 || edit == m_form.Edit16 || edit == m_form.Edit4 || edit == m_form.Edit18)
             value = QStringLiteral("45");
-        else if (edit == m_form.Edit4 || edit == m_form.Edit18)
-            value = QStringLiteral("45");
-        else if (edit == m_form.Edit5)
+        else if (edit == m_form.Edit5 || edit == m_form.Edit7)
             value = QStringLiteral("10");
         else if (edit == m_form.Edit6)
             value = QStringLiteral("1000");
-        else if (edit == m_form.Edit7)
-            value = QStringLiteral("10");
         else {
             // the host values of Si, as the details box shows them
             const char* host[] = { "1.17", "4.73", "636", "0.33", "0.55", "6" };
@@ -712,7 +721,7 @@ int Soak::exec()
 void Soak::scheduleNext()
 {
     if (elapsed() >= m_seconds) {
-        QTimer::singleShot(0, this, [this] { finish(); });
+        QCoreApplication::postEvent(this, new QEvent(kFinishEvent));
         return;
     }
     m_next.start(static_cast<int>(uniform(20, 500)));
@@ -756,8 +765,17 @@ void Soak::postAction()
     m_inAction = true;
     m_ongoingReported = m_rescued = false;
     m_posted = Clock::now();
-    QMetaObject::invokeMethod(
-        this, [this] { runAction(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new QEvent(kRunActionEvent));
+}
+
+// Posted events in place of queued calls: clang-analyzer takes the slot
+// object of a queued functor call for a leak.
+void Soak::customEvent(QEvent* event)
+{
+    if (event->type() == kRunActionEvent)
+        runAction();
+    else if (event->type() == kFinishEvent)
+        finish();
 }
 
 void Soak::runAction()
@@ -1234,10 +1252,9 @@ void Soak::finish()
     m_loop.quit();
 }
 
-void Soak::report()
+// What the actions took and what came of them.
+void Soak::reportActions(double seconds)
 {
-    const double seconds = elapsed();
-    const double cpu = bench::ProcessCpuSeconds() - m_cpuStart;
     int actions = 0;
     for (const KindStats& s : m_stats)
         actions += s.count;
@@ -1255,7 +1272,11 @@ void Soak::report()
     for (int k = 0; k < kKinds; ++k)
         for (const auto& [outcome, n] : m_stats[k].outcomes)
             std::printf("  %-18s %5d  %s\n", kKindNames[k], n, outcome.c_str());
+}
 
+// How long the event loop went unanswered.
+void Soak::reportEventLoop()
+{
     std::vector<double> sorted = m_totals;
     std::sort(sorted.begin(), sorted.end());
     auto percentile = [&](double q) {
@@ -1285,22 +1306,11 @@ void Soak::report()
                 "mostly waiting "
                 "for the CPU or the display\n",
         m_longGapsBusy, m_longGapsWaiting);
+}
 
-    std::printf("\n== sweeps\n");
-    std::printf("points listed: %lld; runs ended:", m_form.pointsListed);
-    for (const auto& [end, n] : m_ends)
-        std::printf(" %s %d,", end.c_str(), n);
-    std::printf(" (%d completed runs checked point for point)\n", m_checkedRuns);
-
-    std::printf("\n== messages answered\n");
-    for (const auto& [text, n] : m_messages.counts)
-        std::printf("  %5d  %s\n", n, text.c_str());
-    if (!g_qtMessages.empty()) {
-        std::printf("\n== Qt's own messages\n");
-        for (const auto& [text, n] : g_qtMessages)
-            std::printf("  %5d  %s\n", n, text.c_str());
-    }
-
+// Resident memory over the soak and after its end.
+void Soak::reportMemory()
+{
     std::printf("\n== resident memory (every 10 s; heap: the allocator's bytes in use and free but kept, "
                 "in MB; "
                 "series: the storage the four chart series keep; workers: worker objects still alive)\n"
@@ -1332,6 +1342,31 @@ void Soak::report()
         }
         std::printf(" MB\n");
     }
+}
+
+void Soak::report()
+{
+    const double seconds = elapsed();
+    const double cpu = bench::ProcessCpuSeconds() - m_cpuStart;
+    reportActions(seconds);
+    reportEventLoop();
+
+    std::printf("\n== sweeps\n");
+    std::printf("points listed: %lld; runs ended:", m_form.pointsListed);
+    for (const auto& [end, n] : m_ends)
+        std::printf(" %s %d,", end.c_str(), n);
+    std::printf(" (%d completed runs checked point for point)\n", m_checkedRuns);
+
+    std::printf("\n== messages answered\n");
+    for (const auto& [text, n] : m_messages.counts)
+        std::printf("  %5d  %s\n", n, text.c_str());
+    if (!g_qtMessages.empty()) {
+        std::printf("\n== Qt's own messages\n");
+        for (const auto& [text, n] : g_qtMessages)
+            std::printf("  %5d  %s\n", n, text.c_str());
+    }
+
+    reportMemory();
     std::printf("CPU: %.1f s over %.0f s (%.0f %% of one core)\n", cpu, seconds, seconds > 0 ? cpu / seconds * 100 : 0);
 
     if (!m_messages.unexpectedErrors.empty())

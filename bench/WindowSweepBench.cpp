@@ -10,10 +10,10 @@
 //   --clear-memory  instead: the memory a refused Run with a step of 0 takes,
 //           and what a million-point run keeps after クリア
 // Run offscreen (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
+#include "AnsweredMessages.h"
 #include "ProcessFigures.h"
 #include "cli/SweepCommand.h"
 #include "ui/Fonts.h"
-#include "ui/Messages.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
 
@@ -33,18 +33,6 @@ using namespace mireval;
 using namespace mireval::bench;
 
 namespace {
-
-// Answers every question with OK; nothing is expected to go wrong.
-class AnswerOk : public MessageService {
-public:
-    bool Question(QWidget*, const QString&, const QString&, QuestionButtons) override { return true; }
-    void Warning(QWidget*, const QString& text, const QString&) override { report(text); }
-    void Notice(const QString& text) override { report(text); }
-    void Error(const QString& text) override { report(text); }
-
-private:
-    static void report(const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-};
 
 struct Cost {
     double wall = 0, cpu = 0;
@@ -75,6 +63,21 @@ pid_t startHog()
             spin = spin + 1;
     }
     return pid;
+}
+
+// The CPU the window uses left alone for `ms`: the event loop waits with no
+// timer of ours waking it before the end (a QTimer of its own: clang-analyzer
+// takes the slot object of QTimer::singleShot for a leak).
+double idleCpuSeconds(int ms)
+{
+    const double before = ProcessCpuSeconds();
+    QEventLoop idle;
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, &idle, &QEventLoop::quit);
+    end.start(ms);
+    idle.exec();
+    return ProcessCpuSeconds() - before;
 }
 
 void printMemory(const char* what, long resident, long heap, long residentBase, long heapBase)
@@ -123,20 +126,13 @@ int main(int argc, char** argv)
             gridPage = std::strcmp(argv[++i], "grid") == 0;
     }
     InstallFontSubstitutes();
-    AnswerOk messages;
+    AnsweredMessages messages;
     TForm1 form(messages);
     form.show();
     form.PageControl1->setCurrentIndex(gridPage ? 4 : 0);
     QTest::qWait(300);
 
-    // Idle: the window alone for 5 s.
-    const double idleBefore = ProcessCpuSeconds();
-    {
-        QEventLoop idle;
-        QTimer::singleShot(5000, &idle, &QEventLoop::quit);
-        idle.exec();
-    }
-    const double idleCpu = ProcessCpuSeconds() - idleBefore;
+    const double idleCpu = idleCpuSeconds(5000);
 
     const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
     const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,

@@ -156,7 +156,7 @@ std::string ShortestText(double value)
 
 void AppendShortestText(std::string& text, double value)
 {
-    char buffer[32]; // the longest is 24 characters: -2.2250738585072014e-308
+    char buffer[32]; // the longest is 24: -2.2250738585072014e-308
     text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 

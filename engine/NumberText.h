@@ -42,10 +42,12 @@ inline std::string TableExponentText(Extended value, char separator = '.')
     return ExponentText(value, kTableDigits, separator);
 }
 
-// The shortest text that reads back as exactly this double (1e+16, 0.1, 300):
-// how CSV files, reports and messages write a value at full precision.
+// The shortest text that reads back as the same double (std::to_chars with no
+// format): 0.1, 3, -0, 1e+16, 5e-324, 123456789012345680. The CSV's numbers,
+// the fit report's and the values a message quotes from a file.
 std::string ShortestText(double value);
-// The same, appended to `text` without a temporary string.
+// The same text added to the end of `text`: the CSV writer's path, which
+// makes no string of its own per number.
 void AppendShortestText(std::string& text, double value);
 
 // Axis labels of the charts, after their picture patterns; always with '.'.

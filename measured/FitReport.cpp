@@ -1,7 +1,6 @@
 #include "measured/FitReport.h"
 
 #include "engine/NumberText.h"
-#include "sweep/CsvText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,14 +11,6 @@ namespace {
 
 constexpr std::array<const char*, kFitParameterCount> kReportNames { "ND", "ΔED", "NA", "ΔEA", "ND2", "ΔED2", "NA2",
     "ΔEA2" };
-
-// The shortest text that reads back as the same double, as the sweep's CSV writes it.
-std::string shortest(double value)
-{
-    std::string text;
-    AppendCsvNumber(text, value);
-    return text;
-}
 
 std::string number(double value, int digits = 4)
 {
@@ -96,13 +87,13 @@ std::string FitCsv(const TFitResult& result)
     for (std::size_t k = 0; k < result.free.size(); ++k) {
         csv += std::string(kFitParameterKeys[static_cast<std::size_t>(result.free[k])]) + ',';
         if (!result.undetermined[k])
-            csv += shortest(result.values[k]) + ',' + shortest(result.standardErrors[k]) + ','
-                + shortest(result.scaledErrors[k]);
+            csv += ShortestText(result.values[k]) + ',' + ShortestText(result.standardErrors[k]) + ','
+                + ShortestText(result.scaledErrors[k]);
         else
             csv += ",,";
         csv += '\n';
     }
-    csv += "chi2_per_dof," + shortest(result.chi2PerDof) + ",,\n";
+    csv += "chi2_per_dof," + ShortestText(result.chi2PerDof) + ",,\n";
     csv += "points," + std::to_string(result.points) + ",,\n";
     for (const std::string& key : FitWarningKeys(result))
         csv += "fit_warning," + key + ",,\n";

@@ -1,5 +1,6 @@
 #include "run/CsvColumns.h"
 
+#include "engine/NumberText.h"
 #include "sweep/CsvText.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ static_assert(static_cast<int>(CsvColumn::T) == static_cast<int>(CsvPointField::
 void appendFraction(std::string& line, const std::optional<double>& fraction)
 {
     if (fraction) // a species that is absent has no fraction: the field stays empty
-        AppendCsvNumber(line, *fraction);
+        AppendShortestText(line, *fraction);
 }
 
 } // namespace
@@ -146,22 +147,22 @@ void AppendCsvField(std::string& line, CsvColumn column, const TSweepPoint& poin
         return;
     switch (column) {
     case CsvColumn::Nc:
-        AppendCsvNumber(line, details->Nc);
+        AppendShortestText(line, details->Nc);
         return;
     case CsvColumn::Nv:
-        AppendCsvNumber(line, details->Nv);
+        AppendShortestText(line, details->Nv);
         return;
     case CsvColumn::ni:
-        AppendCsvNumber(line, details->ni);
+        AppendShortestText(line, details->ni);
         return;
     case CsvColumn::Ei:
-        AppendCsvNumber(line, details->Ei);
+        AppendShortestText(line, details->Ei);
         return;
     case CsvColumn::EcEF:
-        AppendCsvNumber(line, details->EcMinusEF);
+        AppendShortestText(line, details->EcMinusEF);
         return;
     case CsvColumn::EFEv:
-        AppendCsvNumber(line, details->EFMinusEv);
+        AppendShortestText(line, details->EFMinusEv);
         return;
     case CsvColumn::ionD1:
         appendFraction(line, details->ionised[kDonor1]);

@@ -1,5 +1,6 @@
 #include "sweep/CsvText.h"
 
+#include "engine/NumberText.h"
 #include "engine/PhysicalConstants.h"
 
 #include <charconv>
@@ -12,23 +13,17 @@ constexpr int kExtendedDigits = 21; // enough to tell every x87 extended value a
 
 } // namespace
 
-void AppendCsvNumber(std::string& line, double value)
-{
-    char buffer[64];
-    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
 void AppendCsvPointField(std::string& line, CsvPointField field, const TSweepPoint& point)
 {
     switch (field) {
     case CsvPointField::T:
-        AppendCsvNumber(line, point.T);
+        AppendShortestText(line, point.T);
         return;
     case CsvPointField::n:
-        AppendCsvNumber(line, static_cast<double>(PerCubicCentimetre(point.n)));
+        AppendShortestText(line, static_cast<double>(PerCubicCentimetre(point.n)));
         return;
     case CsvPointField::p:
-        AppendCsvNumber(line, static_cast<double>(PerCubicCentimetre(point.p)));
+        AppendShortestText(line, static_cast<double>(PerCubicCentimetre(point.p)));
         return;
     case CsvPointField::EF: {
         char buffer[64];
@@ -37,7 +32,7 @@ void AppendCsvPointField(std::string& line, CsvPointField field, const TSweepPoi
         return;
     }
     case CsvPointField::Eg:
-        AppendCsvNumber(line, point.Eg);
+        AppendShortestText(line, point.Eg);
         return;
     }
 }

@@ -20,11 +20,8 @@ inline constexpr std::size_t kCsvPointFieldCount = 5;
 inline constexpr std::array<std::string_view, kCsvPointFieldCount> kCsvPointTitles { "T_K", "n_cm3", "p_cm3", "EF_eV",
     "Eg_eV" };
 
-// The shortest text that reads back as the same double.
-void AppendCsvNumber(std::string& line, double value);
-
 // One field, without the separator: EF to 21 significant digits (it is an
-// extended value), the others as AppendCsvNumber; n and p in cm^-3.
+// extended value), the others as AppendShortestText; n and p in cm^-3.
 void AppendCsvPointField(std::string& line, CsvPointField field, const TSweepPoint& point);
 
 // The whole CSV of the default columns: the header line, then a line for

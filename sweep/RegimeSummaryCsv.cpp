@@ -1,3 +1,4 @@
+#include "engine/NumberText.h"
 #include "sweep/CsvText.h"
 #include "sweep/RegimeReport.h"
 
@@ -37,10 +38,7 @@ struct SummaryKey {
 
 SummaryCell text(const Number& value)
 {
-    std::string cell;
-    if (value)
-        AppendCsvNumber(cell, *value);
-    return { cell, value };
+    return { value ? ShortestText(*value) : std::string(), value };
 }
 
 // A crossing temperature to the digits that do not depend on the sweep's

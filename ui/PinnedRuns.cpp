@@ -3,6 +3,7 @@
 #include "engine/NumberText.h"
 #include "run/InputField.h"
 #include "ui/Fonts.h"
+#include "ui/LegendStyle.h"
 #include "ui/Messages.h"
 #include "ui/ResultCharts.h"
 
@@ -55,13 +56,7 @@ PinnedRuns::PinnedRuns(
         QCustomPlot* chart = m_charts[i];
         // Kept curves lie under the current run's.
         chart->addLayer(kKeptCurvesLayer, chart->layer(QStringLiteral("main")), QCustomPlot::limBelow);
-        QCPLegend* legend = chart->legend;
-        legend->setFont(PixelFont(kGothic, 11));
-        legend->setIconSize(16, 8);
-        legend->setRowSpacing(0);
-        legend->setMargins(QMargins(4, 2, 4, 2));
-        legend->setBrush(QColor(255, 255, 255, 190));
-        legend->setBorderPen(QPen(QColor(150, 150, 150)));
+        ApplyLegendStyle(*chart->legend);
         chart->axisRect()->insetLayout()->setInsetAlignment(0, legendPlaces[i]);
         chart->setContextMenuPolicy(Qt::ActionsContextMenu);
         chart->addAction(PinRun1);

@@ -4,6 +4,7 @@
 #include "engine/PhysicalConstants.h"
 #include "ui/ExportedChart.h"
 #include "ui/Fonts.h"
+#include "ui/LegendStyle.h"
 #include "ui/RectangleClip.h"
 
 #include <QEvent>
@@ -296,14 +297,8 @@ ResultCharts::ResultCharts(std::array<QCustomPlot*, kChartCount> charts, QObject
     // One curve per species, in place of the design's one; the legend names those the run has.
     QCustomPlot* ionisation = m_charts[kChartIonised].plot;
     ionisation->removeGraph(0);
-    // A small legend that lets the curves show through; placeIonisedLegend finds it a corner.
-    QCPLegend* legend = ionisation->legend;
-    legend->setFont(PixelFont(kGothic, 11));
-    legend->setIconSize(16, 8);
-    legend->setRowSpacing(0);
-    legend->setMargins(QMargins(4, 2, 4, 2));
-    legend->setBrush(QColor(255, 255, 255, 170));
-    legend->setBorderPen(QPen(QColor(150, 150, 150)));
+    // Styled as every chart's legend; placeIonisedLegend finds it a corner.
+    ApplyLegendStyle(*ionisation->legend);
     ionisation->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     for (std::size_t s = 0; s < kSpeciesCount; ++s) {
         const IonisedDesign& design = kIonisedDesigns[s];

@@ -2,11 +2,11 @@
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
+#include "engine/NumberText.h"
 #include "engine/PhysicalConstants.h"
 #include "support/TextLines.h"
 #include "sweep/RegimeReport.h"
 
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -131,10 +131,9 @@ TEST(MirevalSweepExecutable, ChosenColumnsOnStdoutAndTheSummaryOnStderr)
     const mireval::TSweepPoint point =
         mireval::SolveNeutrality(mireval::EvaluateBandModel(300, params.Host, 45, 0, 0, 0), 1e16, 0, 0, 0);
     const mireval::TPointDetails details = mireval::DerivePointDetails(params, point);
-    char fraction[64];
-    const auto end = std::to_chars(fraction, fraction + sizeof fraction, *details.ionised[mireval::kDonor1]).ptr;
-    EXPECT_EQ(
-        out, "T_K,ionD1,ionA1,steps\n300," + std::string(fraction, end) + ",," + std::to_string(point.steps) + "\n");
+    EXPECT_EQ(out,
+        "T_K,ionD1,ionA1,steps\n300," + mireval::ShortestText(*details.ionised[mireval::kDonor1]) + ",,"
+            + std::to_string(point.steps) + "\n");
 
     const std::vector<mireval::TRegimeSample> samples { mireval::RegimeSampleOf(point, details, mireval::kDonor1) };
     EXPECT_EQ(err, mireval::RegimeSummaryText(mireval::AnalyseRegimes(samples, params)));

@@ -2,7 +2,10 @@
 
 #include "engine/DecimalRounding.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -260,6 +263,30 @@ TEST(ChartPatternTexts, ExponentAndFixedPatterns)
         { NAN, "" } };
     for (const auto& [value, text] : fixed)
         EXPECT_EQ(FixedPatternText(value), text) << value;
+}
+
+// The texts the CSV and the fit report have always written: the shortest
+// digits that read back as the same double, fixed or exponent whichever is
+// shorter, a sign on zero and on every exponent.
+TEST(ShortestText, WritesTheShortestTextThatReadsBackAsTheSameDouble)
+{
+    const std::pair<double, const char*> cases[] = { { 0.1, "0.1" }, { 1e-300, "1e-300" }, { 5e-324, "5e-324" },
+        { 1.7976931348623157e308, "1.7976931348623157e+308" }, { -2.2250738585072014e-308, "-2.2250738585072014e-308" },
+        { -0.0, "-0" }, { 0.0, "0" }, { 3.0, "3" }, { 1e16, "1e+16" }, { 123456789012345680.0, "123456789012345680" },
+        { 299792458.0, "299792458" }, { 0.00025, "0.00025" }, { 1e-7, "1e-07" }, { 1.5e-5, "1.5e-05" },
+        { HUGE_VAL, "inf" } };
+    for (const auto& [value, text] : cases) {
+        const std::string written = ShortestText(value);
+        EXPECT_EQ(written, text) << "value " << value;
+        double read = 0;
+        const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), read);
+        EXPECT_TRUE(error == std::errc() && end == written.data() + written.size()) << written;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(value)) << written;
+
+        std::string line = "T_K,";
+        AppendShortestText(line, value);
+        EXPECT_EQ(line, "T_K," + written);
+    }
 }
 
 } // namespace

@@ -155,6 +155,11 @@ private slots:
             QCOMPARE(form->Pins->Graph(index, 1)->dataCount(), 7);
             QVERIFY(form->Pins->Graph(index, 0)->pen().color() != form->Pins->Graph(index, 1)->pen().color());
             QVERIFY(chart->legend->visible());
+            // Styled as the fractions' legend is.
+            QCOMPARE(chart->legend->brush(), form->Chart5->legend->brush());
+            QCOMPARE(chart->legend->borderPen(), form->Chart5->legend->borderPen());
+            QCOMPARE(chart->legend->font(), form->Chart5->legend->font());
+            QCOMPARE(chart->legend->iconSize(), form->Chart5->legend->iconSize());
             QCOMPARE(LegendNames(chart),
                 QStringList({ QStringLiteral("現在: ND=2.0E+16 ΔED=30"), QStringLiteral("ND=1.0E+16 ΔED=45"),
                     QStringLiteral("ND=1.0E+16 ΔED=60") }));
