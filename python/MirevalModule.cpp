@@ -26,7 +26,6 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -360,7 +359,7 @@ py::dict fit(const py::object& data, const std::vector<std::string>& free, const
     TFitResult result;
     {
         py::gil_scoped_release released;
-        result = FitCarrierDensity(std::move(fitRequest));
+        result = FitCarrierDensity(fitRequest);
     }
     watch.RaiseIfInterrupted();
     py::dict out;

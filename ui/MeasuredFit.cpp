@@ -53,25 +53,25 @@ MeasuredFit::MeasuredFit(
     , m_window(window)
     , m_mainThread(std::make_shared<QtMainThreadInvoker>(this))
 {
-    OpenMeasured1 = new QAction(QStringLiteral("測定データを開く…"), this);
-    OpenMeasured1->setObjectName(QStringLiteral("OpenMeasured1"));
-    Fit1 = new QAction(QStringLiteral("フィット…"), this);
-    Fit1->setObjectName(QStringLiteral("Fit1"));
-    RemoveMeasured1 = new QAction(QStringLiteral("測定データを消す"), this);
-    RemoveMeasured1->setObjectName(QStringLiteral("RemoveMeasured1"));
-    RemoveMeasured1->setEnabled(false);
-    connect(OpenMeasured1, &QAction::triggered, this, &MeasuredFit::Open);
-    connect(Fit1, &QAction::triggered, this, &MeasuredFit::Fit);
-    connect(RemoveMeasured1, &QAction::triggered, this, &MeasuredFit::Remove);
+    openMeasuredAction = new QAction(QStringLiteral("測定データを開く…"), this);
+    openMeasuredAction->setObjectName(QStringLiteral("openMeasuredAction"));
+    fitAction = new QAction(QStringLiteral("フィット…"), this);
+    fitAction->setObjectName(QStringLiteral("fitAction"));
+    removeMeasuredAction = new QAction(QStringLiteral("測定データを消す"), this);
+    removeMeasuredAction->setObjectName(QStringLiteral("removeMeasuredAction"));
+    removeMeasuredAction->setEnabled(false);
+    connect(openMeasuredAction, &QAction::triggered, this, &MeasuredFit::Open);
+    connect(fitAction, &QAction::triggered, this, &MeasuredFit::Fit);
+    connect(removeMeasuredAction, &QAction::triggered, this, &MeasuredFit::Remove);
 
-    OpenMeasuredDialog1 = new QFileDialog(window);
-    OpenMeasuredDialog1->setObjectName(QStringLiteral("OpenMeasuredDialog1"));
-    OpenMeasuredDialog1->setWindowTitle(QStringLiteral("測定データを開く"));
-    OpenMeasuredDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenMeasuredDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenMeasuredDialog1->setNameFilters(
+    openMeasuredDialog = new QFileDialog(window);
+    openMeasuredDialog->setObjectName(QStringLiteral("openMeasuredDialog"));
+    openMeasuredDialog->setWindowTitle(QStringLiteral("測定データを開く"));
+    openMeasuredDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openMeasuredDialog->setFileMode(QFileDialog::ExistingFile);
+    openMeasuredDialog->setNameFilters(
         { QStringLiteral("測定データ (*.csv *.txt *.dat)"), QStringLiteral("すべてのファイル (*)") });
-    OpenMeasuredDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    openMeasuredDialog->setOption(QFileDialog::DontUseNativeDialog);
 
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
         QCustomPlot* chart = m_charts[i];
@@ -83,7 +83,7 @@ MeasuredFit::MeasuredFit(
         graph->setVisible(false);
         graph->removeFromLegend();
         m_graphs[i] = graph;
-        chart->addAction(RemoveMeasured1);
+        chart->addAction(removeMeasuredAction);
     }
     buildFitDialog(window);
     buildReportDialog(window);
@@ -111,49 +111,49 @@ void MeasuredFit::End()
 
 void MeasuredFit::buildFitDialog(QWidget* window)
 {
-    FitDialog1 = new QDialog(window);
-    FitDialog1->setObjectName(QStringLiteral("FitDialog1"));
-    FitDialog1->setWindowTitle(QStringLiteral("フィット"));
-    auto* layout = new QVBoxLayout(FitDialog1);
-    layout->addWidget(new QLabel(QStringLiteral("測定データに合わせる値 (ほかの値はそのまま):"), FitDialog1));
+    fitDialog = new QDialog(window);
+    fitDialog->setObjectName(QStringLiteral("fitDialog"));
+    fitDialog->setWindowTitle(QStringLiteral("フィット"));
+    auto* layout = new QVBoxLayout(fitDialog);
+    layout->addWidget(new QLabel(QStringLiteral("測定データに合わせる値 (ほかの値はそのまま):"), fitDialog));
     for (std::size_t p = 0; p < kFitParameterCount; ++p) {
-        auto* box = new QCheckBox(QString::fromUtf8(kCaptions[p]), FitDialog1);
+        auto* box = new QCheckBox(QString::fromUtf8(kCaptions[p]), fitDialog);
         box->setObjectName(QStringLiteral("FitFree") + QString::fromLatin1(kFitParameterKeys[p].data()));
         layout->addWidget(box);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, FitDialog1);
-    connect(buttons, &QDialogButtonBox::accepted, FitDialog1, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, FitDialog1, &QDialog::reject);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, fitDialog);
+    connect(buttons, &QDialogButtonBox::accepted, fitDialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, fitDialog, &QDialog::reject);
     layout->addWidget(buttons);
 }
 
 void MeasuredFit::buildReportDialog(QWidget* window)
 {
-    FitReportDialog1 = new QDialog(window);
-    FitReportDialog1->setObjectName(QStringLiteral("FitReportDialog1"));
-    FitReportDialog1->setWindowTitle(QStringLiteral("フィットの結果"));
-    FitReportDialog1->resize(560, 640);
-    auto* layout = new QVBoxLayout(FitReportDialog1);
-    FitWarningLabel1 = new QLabel(FitReportDialog1);
-    FitWarningLabel1->setObjectName(QStringLiteral("FitWarningLabel1"));
-    FitWarningLabel1->setWordWrap(true);
-    FitWarningLabel1->setStyleSheet(QStringLiteral("color: #b00000;"));
-    FitWarningLabel1->hide();
-    layout->addWidget(FitWarningLabel1);
-    FitReportText1 = new QPlainTextEdit(FitReportDialog1);
-    FitReportText1->setObjectName(QStringLiteral("FitReportText1"));
-    FitReportText1->setReadOnly(true);
-    FitReportText1->setFont(PixelFont(kGothicFixed, 12));
-    layout->addWidget(FitReportText1, 3);
-    ResidualChart1 = new QCustomPlot(FitReportDialog1);
-    ResidualChart1->setObjectName(QStringLiteral("ResidualChart1"));
-    ResidualChart1->xAxis->setLabel(QStringLiteral("1000/T [1000/K]"));
-    ResidualChart1->yAxis->setLabel(QStringLiteral("測定 ÷ フィット"));
-    ResidualChart1->addGraph()->setLineStyle(QCPGraph::lsNone);
-    ResidualChart1->graph(0)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
-    ResidualChart1->addGraph()->setPen(QPen(Qt::gray, 1, Qt::DashLine)); // 1: a perfect fit
-    ResidualChart1->setMinimumHeight(200);
-    layout->addWidget(ResidualChart1, 2);
+    fitReportDialog = new QDialog(window);
+    fitReportDialog->setObjectName(QStringLiteral("fitReportDialog"));
+    fitReportDialog->setWindowTitle(QStringLiteral("フィットの結果"));
+    fitReportDialog->resize(560, 640);
+    auto* layout = new QVBoxLayout(fitReportDialog);
+    fitWarningLabel = new QLabel(fitReportDialog);
+    fitWarningLabel->setObjectName(QStringLiteral("fitWarningLabel"));
+    fitWarningLabel->setWordWrap(true);
+    fitWarningLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    fitWarningLabel->hide();
+    layout->addWidget(fitWarningLabel);
+    fitReportText = new QPlainTextEdit(fitReportDialog);
+    fitReportText->setObjectName(QStringLiteral("fitReportText"));
+    fitReportText->setReadOnly(true);
+    fitReportText->setFont(PixelFont(kGothicFixed, 12));
+    layout->addWidget(fitReportText, 3);
+    residualChart = new QCustomPlot(fitReportDialog);
+    residualChart->setObjectName(QStringLiteral("residualChart"));
+    residualChart->xAxis->setLabel(QStringLiteral("1000/T [1000/K]"));
+    residualChart->yAxis->setLabel(QStringLiteral("測定 ÷ フィット"));
+    residualChart->addGraph()->setLineStyle(QCPGraph::lsNone);
+    residualChart->graph(0)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
+    residualChart->addGraph()->setPen(QPen(Qt::gray, 1, Qt::DashLine)); // 1: a perfect fit
+    residualChart->setMinimumHeight(200);
+    layout->addWidget(residualChart, 2);
 }
 
 std::vector<FitParameter> MeasuredFit::Offered(int mode)
@@ -173,7 +173,7 @@ std::vector<FitParameter> MeasuredFit::Offered(int mode)
 
 void MeasuredFit::Open()
 {
-    const std::optional<QString> chosen = ChooseFileName(OpenMeasuredDialog1, m_lastName);
+    const std::optional<QString> chosen = ChooseFileName(openMeasuredDialog, m_lastName);
     if (!chosen)
         return;
     m_lastName = *chosen;
@@ -203,7 +203,7 @@ bool MeasuredFit::Load(const QString& path)
         m_charts[i]->replot(QCustomPlot::rpQueuedReplot);
     }
     m_shown = m_graphs[shown];
-    RemoveMeasured1->setEnabled(true);
+    removeMeasuredAction->setEnabled(true);
     emit Shown(m_holes ? nullptr : m_graphs[0], m_holes ? m_graphs[1] : nullptr);
     return true;
 }
@@ -217,7 +217,7 @@ void MeasuredFit::Remove()
         m_charts[i]->replot(QCustomPlot::rpQueuedReplot);
     }
     m_shown = nullptr;
-    RemoveMeasured1->setEnabled(false);
+    removeMeasuredAction->setEnabled(false);
     emit Shown(nullptr, nullptr);
 }
 
@@ -231,13 +231,13 @@ void MeasuredFit::Fit()
         return;
     const std::vector<FitParameter> offered = Offered(m_link.dopingMode());
     for (std::size_t p = 0; p < kFitParameterCount; ++p)
-        freeBox(FitDialog1, p)
+        freeBox(fitDialog, p)
             ->setVisible(std::find(offered.begin(), offered.end(), static_cast<FitParameter>(p)) != offered.end());
-    if (FitDialog1->exec() != QDialog::Accepted)
+    if (fitDialog->exec() != QDialog::Accepted)
         return;
     std::vector<FitParameter> free;
     for (const FitParameter p : offered) {
-        if (freeBox(FitDialog1, static_cast<std::size_t>(p))->isChecked())
+        if (freeBox(fitDialog, static_cast<std::size_t>(p))->isChecked())
             free.push_back(p);
     }
     if (free.empty()) {
@@ -277,7 +277,7 @@ void MeasuredFit::FitFree(const std::vector<FitParameter>& free)
 void MeasuredFit::showProgress()
 {
     auto* progress = new QProgressDialog(progressText(0), QStringLiteral("中止"), 0, 0, m_window);
-    progress->setObjectName(QStringLiteral("FitProgress1"));
+    progress->setObjectName(QStringLiteral("fitProgress"));
     progress->setWindowTitle(QStringLiteral("フィット"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(300);
@@ -328,23 +328,23 @@ void MeasuredFit::showReport()
 {
     // The points the fit was asked for, even if others were opened meanwhile.
     const std::vector<TMeasuredPoint>& points = m_request.data;
-    FitReportText1->setPlainText(QString::fromStdString(FitReportText(m_result, points, m_request.holes)));
+    fitReportText->setPlainText(QString::fromStdString(FitReportText(m_result, points, m_request.holes)));
     QStringList warnings;
     for (const std::string& text : FitWarningTexts(m_result))
         warnings.append(QString::fromStdString(text));
-    FitWarningLabel1->setText(warnings.isEmpty() ? QString() : QStringLiteral("警告: ") + warnings.join('\n'));
-    FitWarningLabel1->setVisible(!warnings.isEmpty());
+    fitWarningLabel->setText(warnings.isEmpty() ? QString() : QStringLiteral("警告: ") + warnings.join('\n'));
+    fitWarningLabel->setVisible(!warnings.isEmpty());
     QVector<QCPGraphData> ratios;
     for (std::size_t i = 0; i < points.size() && i < m_result.model.size(); ++i)
         ratios.append(QCPGraphData(1000 / points[i].T, points[i].density / m_result.model[i]));
-    ResidualChart1->graph(0)->data()->set(ratios, false);
-    ResidualChart1->graph(0)->rescaleAxes();
-    const QCPRange keys = ResidualChart1->xAxis->range();
-    ResidualChart1->graph(1)->setData({ keys.lower, keys.upper }, { 1, 1 });
-    ResidualChart1->yAxis->scaleRange(1.2);
-    ResidualChart1->replot();
-    FitReportDialog1->show();
-    FitReportDialog1->raise();
+    residualChart->graph(0)->data()->set(ratios, false);
+    residualChart->graph(0)->rescaleAxes();
+    const QCPRange keys = residualChart->xAxis->range();
+    residualChart->graph(1)->setData({ keys.lower, keys.upper }, { 1, 1 });
+    residualChart->yAxis->scaleRange(1.2);
+    residualChart->replot();
+    fitReportDialog->show();
+    fitReportDialog->raise();
 }
 
 } // namespace mireval

@@ -71,15 +71,15 @@ public:
     // The inputs the fit dialog offers in `mode`, as the boxes show them.
     static std::vector<FitParameter> Offered(int mode);
 
-    QAction* OpenMeasured1;   // 測定データを開く…
-    QAction* Fit1;            // フィット…
-    QAction* RemoveMeasured1; // 測定データを消す, on the n and p charts' menus
-    QFileDialog* OpenMeasuredDialog1;
-    QDialog* FitDialog1;       // the free inputs, ticked
-    QDialog* FitReportDialog1; // the report and the residuals, after a fit
-    QLabel* FitWarningLabel1;  // above the report: the checks the fit failed, hidden when it passed
-    QPlainTextEdit* FitReportText1;
-    QCustomPlot* ResidualChart1;
+    QAction* openMeasuredAction;   // 測定データを開く…
+    QAction* fitAction;            // フィット…
+    QAction* removeMeasuredAction; // 測定データを消す, on the n and p charts' menus
+    QFileDialog* openMeasuredDialog;
+    QDialog* fitDialog;       // the free inputs, ticked
+    QDialog* fitReportDialog; // the report and the residuals, after a fit
+    QLabel* fitWarningLabel;  // above the report: the checks the fit failed, hidden when it passed
+    QPlainTextEdit* fitReportText;
+    QCustomPlot* residualChart;
 
 signals:
     // The legend's entries changed: the measured points came or went.

@@ -231,6 +231,8 @@ void TForm1::CarryOut(WorkerRequest request, const RunRequest* run)
     case WorkerRequest::None:
         break;
     case WorkerRequest::Start:
+        if (!run)
+            break; // only 実行 starts, with its request
         ClearResultWidgets();
         m_runStatistics = run->statistics;
         m_runHostModel = run->hostModel;

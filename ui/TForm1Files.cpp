@@ -114,8 +114,8 @@ void TForm1::connectMeasuredFit()
     connect(Measured, &MeasuredFit::Shown, this, [this](QCPGraph* n, QCPGraph* p) {
         Pins->SetExtraEntries({ n, p, nullptr, nullptr });
     });
-    File1->insertAction(Exit1, Measured->OpenMeasured1);
-    File1->insertAction(Exit1, Measured->Fit1);
+    File1->insertAction(Exit1, Measured->openMeasuredAction);
+    File1->insertAction(Exit1, Measured->fitAction);
 }
 
 // The inputs as Run reads them, or none after saying which box does not convert.

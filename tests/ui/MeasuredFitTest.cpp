@@ -76,27 +76,27 @@ class MeasuredFitTest : public WindowTest {
 
     void open(const QString& path)
     {
-        TypeName(form->Measured->OpenMeasuredDialog1, path);
-        form->Measured->OpenMeasured1->trigger();
+        TypeName(form->Measured->openMeasuredDialog, path);
+        form->Measured->openMeasuredAction->trigger();
     }
 
     // ファイル → フィット… with ND and ΔED ticked, to the end of the fit.
     void fitDonor()
     {
         QTimer::singleShot(50, [&] {
-            QDialog* dialog = form->Measured->FitDialog1;
+            QDialog* dialog = form->Measured->fitDialog;
             QVERIFY(dialog->isVisible());
             QVERIFY(dialog->findChild<QCheckBox*>("FitFreeND2")->isVisibleTo(dialog)); // mode 3: all offered
             dialog->findChild<QCheckBox*>("FitFreeND")->setChecked(true);
             dialog->findChild<QCheckBox*>("FitFreedED")->setChecked(true);
             dialog->accept();
         });
-        form->Measured->Fit1->trigger();
+        form->Measured->fitAction->trigger();
         QVERIFY(RunEventLoopUntil([&] { return !form->Measured->Fitting(); }, 20000));
         QVERIFY(window->WaitForIdle());
     }
 
-    QProgressDialog* fitProgress() const { return form->findChild<QProgressDialog*>("FitProgress1"); }
+    QProgressDialog* fitProgress() const { return form->findChild<QProgressDialog*>("fitProgress"); }
 
     // All eight inputs fitted to ManyPointsData, until the progress dialog
     // shows the first iterations: the fit is under way.
@@ -128,11 +128,11 @@ private slots:
     void theMenuOffersOpenAndFit()
     {
         const QList<QAction*> items = form->File1->actions();
-        QVERIFY(items.contains(form->Measured->OpenMeasured1));
-        QVERIFY(items.contains(form->Measured->Fit1));
-        QCOMPARE(form->Measured->OpenMeasured1->text(), QStringLiteral("測定データを開く…"));
-        QVERIFY(form->Chart1->actions().contains(form->Measured->RemoveMeasured1));
-        QVERIFY(!form->Measured->RemoveMeasured1->isEnabled());
+        QVERIFY(items.contains(form->Measured->openMeasuredAction));
+        QVERIFY(items.contains(form->Measured->fitAction));
+        QCOMPARE(form->Measured->openMeasuredAction->text(), QStringLiteral("測定データを開く…"));
+        QVERIFY(form->Chart1->actions().contains(form->Measured->removeMeasuredAction));
+        QVERIFY(!form->Measured->removeMeasuredAction->isEnabled());
         // The dialog offers the boxes the doping mode shows.
         using enum FitParameter;
         QVERIFY(MeasuredFit::Offered(0) == std::vector<FitParameter>({ ND, dED }));
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(measured->parentPlot(), form->Chart1);
         QCOMPARE(measured->dataCount(), 38);
         QVERIFY(form->Chart1->legend->visible());
-        QVERIFY(form->Measured->RemoveMeasured1->isEnabled());
+        QVERIFY(form->Measured->removeMeasuredAction->isEnabled());
 
         fitDonor();
 
@@ -168,15 +168,15 @@ private slots:
         QVERIFY(std::fabs(Number(form->Edit1->text()) / 1e16 - 1) < 0.05);
         QVERIFY(std::fabs(Number(form->Edit2->text()) - 45) < 2);
         QCOMPARE(form->Pins->Count(), 1); // the run before the fit
-        QVERIFY(form->Measured->FitReportDialog1->isVisible());
-        QVERIFY(form->Measured->FitReportText1->toPlainText().contains(QStringLiteral("  ND = ")));
-        QVERIFY(!form->Measured->FitWarningLabel1->isVisible()); // the right model passes its checks
-        QCOMPARE(form->Measured->ResidualChart1->graph(0)->dataCount(), 38);
+        QVERIFY(form->Measured->fitReportDialog->isVisible());
+        QVERIFY(form->Measured->fitReportText->toPlainText().contains(QStringLiteral("  ND = ")));
+        QVERIFY(!form->Measured->fitWarningLabel->isVisible()); // the right model passes its checks
+        QCOMPARE(form->Measured->residualChart->graph(0)->dataCount(), 38);
 
         // The points stay through クリア, until removed from the chart's menu.
         form->Button2->click();
         QCOMPARE(measured->dataCount(), 38);
-        form->Measured->RemoveMeasured1->trigger();
+        form->Measured->removeMeasuredAction->trigger();
         QCOMPARE(measured->dataCount(), 0);
         QVERIFY(!measured->visible());
     }
@@ -196,13 +196,13 @@ private slots:
         open(data);
         fitDonor();
 
-        QVERIFY(form->Measured->FitReportDialog1->isVisible());
-        QLabel* warning = form->Measured->FitWarningLabel1;
+        QVERIFY(form->Measured->fitReportDialog->isVisible());
+        QLabel* warning = form->Measured->fitWarningLabel;
         QVERIFY(warning->isVisible());
         QVERIFY(warning->text().startsWith(QStringLiteral("警告: χ²/自由度 = ")));
         QVERIFY(warning->text().contains(QStringLiteral("\n残差 (測定 ÷ フィット) が温度の順に")));
         QVERIFY(warning->text().contains(QStringLiteral("モデルがデータを表していません")));
-        const QString report = form->Measured->FitReportText1->toPlainText();
+        const QString report = form->Measured->fitReportText->toPlainText();
         QVERIFY(report.contains(QStringLiteral("\n警告: χ²/自由度 = ")));
         QVERIFY(report.contains(QStringLiteral("(√(χ²/自由度) 倍: ± ")));
 
@@ -222,16 +222,16 @@ private slots:
             return;
         const QString donors = form->Edit1->text();
         form->Measured->FitFree({ FitParameter::ND });
-        QCOMPARE(form->findChildren<QProgressDialog*>("FitProgress1").size(), 1);
+        QCOMPARE(form->findChildren<QProgressDialog*>("fitProgress").size(), 1);
 
         fitProgress()->findChild<QPushButton*>()->click();
         QVERIFY(RunEventLoopUntil([&] { return !form->Measured->Fitting(); }, 20000));
         QCOMPARE(window->messages.texts(), QStringList { QStringLiteral("フィットを中止しました") });
-        QVERIFY(!form->Measured->FitReportDialog1->isVisible());
+        QVERIFY(!form->Measured->fitReportDialog->isVisible());
         QCOMPARE(form->Edit1->text(), donors);
 
         fitDonor();
-        QVERIFY(form->Measured->FitReportDialog1->isVisible());
+        QVERIFY(form->Measured->fitReportDialog->isVisible());
         QVERIFY(form->Edit1->text() != donors);
     }
 
@@ -248,7 +248,7 @@ private slots:
         QVERIFY(!form->Measured->Fitting());
         RunEventLoopUntil([] { return false; }, 50); // what was still queued
         QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
-        QVERIFY(!form->Measured->FitReportDialog1->isVisible());
+        QVERIFY(!form->Measured->fitReportDialog->isVisible());
         QVERIFY(!progress || !progress->isVisible());
         QCOMPARE(form->Edit1->text(), donors);
     }
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(!form->Measured->HasData());
         // And a fit without data says what to do first.
         window->messages.shown.clear();
-        form->Measured->Fit1->trigger();
+        form->Measured->fitAction->trigger();
         QCOMPARE(window->messages.texts(),
             QStringList { QStringLiteral("先に ファイル → 測定データを開く… で測定データを開いてください") });
     }
