@@ -441,6 +441,7 @@ private slots:
             QCOMPARE(messages->texts(), QStringList { QString::fromUtf8(c.notice) });
             QVERIFY(!form->Worker);
             QCOMPARE(form->Edit8->text(), QStringLiteral("before"));
+            QCOMPARE(form->focusWidget(), form->Edit7); // the box to change
             expectButtons(kIdle, c.step);
         }
     }
@@ -468,8 +469,40 @@ private slots:
             QCOMPARE(messages->shown[0].kind, Kind::Notice);
             QVERIFY(!form->Worker);
             QCOMPARE(form->Edit8->text(), QStringLiteral("before")); // results kept
+            if (c.edit->isVisible())
+                QCOMPARE(form->focusWidget(), c.edit);
             expectButtons(kIdle, c.text);
         }
+    }
+
+    // The run takes the boxes as 実行 converted them: what is typed after the
+    // click, before the worker starts, belongs to the next run.
+    void theRunTakesTheBoxesAsTheyWereAtRun()
+    {
+        typeSiliconDonor();
+        form->Edit5->setText("300");
+        form->Edit6->setText("320");
+        form->Edit7->setText("10");
+        const auto firstRow = [this] {
+            QStringList cells;
+            for (int column = 0; column < form->StringGrid1->ColCount(); ++column)
+                cells << form->StringGrid1->Cells(column, 1);
+            return cells.join(QLatin1Char('|'));
+        };
+        form->Edit1->setText("1e16");
+        form->Button1->click();
+        form->Edit1->setText("5e17");
+        QVERIFY(waitForIdle());
+        const QString clickedWith1e16 = firstRow();
+
+        form->Edit1->setText("1e16");
+        form->Button1->click();
+        QVERIFY(waitForIdle());
+        QCOMPARE(clickedWith1e16, firstRow());
+        form->Edit1->setText("5e17");
+        form->Button1->click();
+        QVERIFY(waitForIdle());
+        QVERIFY(firstRow() != clickedWith1e16);
     }
 
     // A run with points the model cannot vouch for: tinted rows, and one line
