@@ -24,15 +24,6 @@ std::string inQuotes(std::string_view text)
     return QuotedOptionValue(text);
 }
 
-std::optional<int> positiveInteger(std::string_view text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1)
-        return std::nullopt;
-    return value;
-}
-
 CommandLineOutcome failure(std::string message)
 {
     return { std::nullopt, false, false, false, std::move(message) };
@@ -157,10 +148,6 @@ std::string applyOption(const std::string& name, const std::string& value, Sweep
         if (value.empty())
             return "--scan: 値がありません (例: --scan ND=1e14:1e18:9:log)";
         request.scan = value;
-    } else if (name == "--max-points") {
-        request.settings.request.maxPoints = positiveInteger(value);
-        if (!request.settings.request.maxPoints)
-            return "--max-points: " + inQuotes(value) + " は1以上の整数ではありません";
     } else {
         return "不明なオプションです: " + inQuotes(name);
     }
@@ -169,9 +156,8 @@ std::string applyOption(const std::string& name, const std::string& value, Sweep
 
 bool takesValue(const std::string& name)
 {
-    return IsRunOption(name) || name == "--format" || name == "--save" || name == "--max-points" || name == "--columns"
-        || name == "--fit" || name == "--free" || name == "--fit-carrier" || name == "--hall-factor"
-        || name == "--scan";
+    return IsRunOption(name) || name == "--format" || name == "--save" || name == "--columns" || name == "--fit"
+        || name == "--free" || name == "--fit-carrier" || name == "--hall-factor" || name == "--scan";
 }
 
 // Reads the arguments in order. Stops at --help or --version. Returns what

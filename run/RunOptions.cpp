@@ -22,8 +22,8 @@ namespace {
 constexpr std::array<std::string_view, kSpeciesCount> kDopantOptions { "--donor", "--acceptor", "--donor2",
     "--acceptor2" };
 // The options of a run that take a text, besides the numbers and the dopants.
-constexpr std::array<std::string_view, 5> kChoiceOptions { "--sample", "--mode", "--statistics", "--host-model",
-    "--jobs" };
+constexpr std::array<std::string_view, 6> kChoiceOptions { "--sample", "--mode", "--statistics", "--host-model",
+    "--jobs", "--max-points" };
 
 std::string optionName(InputField field)
 {
@@ -91,6 +91,10 @@ std::string applyChoice(std::string_view name, const std::string& value, RunRequ
         if (!jobs || *jobs > 256)
             return "--jobs: " + QuotedOptionValue(value) + " は1から256の整数ではありません";
         request.jobs = *jobs;
+    } else if (name == "--max-points") {
+        request.maxPoints = positiveInteger(value);
+        if (!request.maxPoints)
+            return "--max-points: " + QuotedOptionValue(value) + " は1以上の整数ではありません";
     }
     return {};
 }
