@@ -54,7 +54,7 @@ std::string quoted(std::string_view token)
 
 // The fields of a line: commas, tabs and blanks separate them; a comma with
 // blanks around it is one separator, two commas leave an empty field.
-std::vector<std::string_view> fieldsOf(std::string_view line)
+std::vector<std::string_view> commaFieldsOf(std::string_view line)
 {
     std::vector<std::string_view> fields;
     std::size_t i = 0;
@@ -77,6 +77,35 @@ std::vector<std::string_view> fieldsOf(std::string_view line)
         }
     }
     return fields;
+}
+
+// A line of a decimal-comma export: fields between semicolons, blanks
+// around them dropped. No number holds a semicolon, so a comma in such a line
+// can only be the decimal point.
+std::vector<std::string_view> semicolonFieldsOf(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(line.find(';', start), line.size());
+        std::string_view field = line.substr(start, end - start);
+        while (!field.empty() && isBlank(field.front()))
+            field.remove_prefix(1);
+        while (!field.empty() && isBlank(field.back()))
+            field.remove_suffix(1);
+        fields.push_back(field);
+        if (end == line.size())
+            return fields;
+        start = end + 1;
+    }
+}
+
+// Whether a field is the second half of a number written with a decimal
+// comma ("20,1" read as 20 and 1): a few digits, nothing else. A measured
+// density is never written so.
+bool looksLikeFractionDigits(std::string_view field)
+{
+    return !field.empty() && field.size() <= 6
+        && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 enum class NumberKind { Number, NotNumber, NotFinite, TooSmall };
@@ -126,8 +155,21 @@ private:
         return false;
     }
 
+    using Points = std::vector<TMeasuredPoint>;
+    // Each point's line, and whether it reads like a decimal-comma number
+    // split in two ("20,1,6e7" as 20, 1 and 6e7).
+    struct Seen {
+        int line;
+        bool halves;
+        std::string firstTwo;
+    };
+    // A file whose every line reads as decimal-comma halves, or whose every
+    // uncertainty dwarfs its density, has been split wrongly.
+    std::optional<TMeasuredProblem> decimalCommaProblem() const;
+
     double m_hallFactor;
     TMeasuredRead m_read;
+    std::vector<Seen> m_lines;
     std::map<double, int> m_lineOfT;
     bool m_headerAllowed = true;
 };
@@ -142,11 +184,16 @@ bool LineReader::Line(int number, std::string_view line)
     if (first == line.end() || *first == '#')
         return true;
 
-    const std::vector<std::string_view> fields = fieldsOf(line);
+    const bool semicolons = line.find(';') != std::string_view::npos;
+    const std::vector<std::string_view> fields = semicolons ? semicolonFieldsOf(line) : commaFieldsOf(line);
     std::vector<double> values(fields.size());
     std::vector<NumberKind> kinds(fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        kinds[i] = parseNumber(fields[i], values[i]);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::string token(fields[i]);
+        if (semicolons)
+            std::replace(token.begin(), token.end(), ',', '.');
+        kinds[i] = parseNumber(token, values[i]);
+    }
     const bool anyNumber =
         std::any_of(kinds.begin(), kinds.end(), [](NumberKind k) { return k != NumberKind::NotNumber; });
     if (m_headerAllowed && !anyNumber && fields.size() >= 2) {
@@ -182,11 +229,36 @@ bool LineReader::Line(int number, std::string_view line)
     if (const auto [at, inserted] = m_lineOfT.emplace(point.T, number); !inserted)
         return fail(number, "温度 " + kelvinText(point.T) + " は " + std::to_string(at->second) + " 行目にもあります");
     m_read.points.push_back(point);
+    const bool halves = !semicolons && fields.size() == 3 && looksLikeFractionDigits(fields[1])
+        && std::all_of(fields[0].begin(), fields[0].end(), [](char c) { return c >= '0' && c <= '9'; });
+    m_lines.push_back({ number, halves, std::string(fields[0]) + "," + std::string(fields[1]) });
     return true;
+}
+
+std::optional<TMeasuredProblem> LineReader::decimalCommaProblem() const
+{
+    const Points& points = m_read.points;
+    if (points.empty()
+        || !std::all_of(points.begin(), points.end(), [](const TMeasuredPoint& p) { return p.uncertainty; }))
+        return std::nullopt;
+    const Seen& first = m_lines.front();
+    if (std::all_of(m_lines.begin(), m_lines.end(), [](const Seen& s) { return s.halves; }))
+        return TMeasuredProblem { first.line,
+            quoted(std::string_view(first.firstTwo))
+                + " は小数点にコンマを使った数のようです (コンマは欄の区切りに読まれます)。"
+                  "小数点はピリオドにするか、欄をセミコロン (;) で区切ってください" };
+    if (std::all_of(
+            points.begin(), points.end(), [](const TMeasuredPoint& p) { return *p.uncertainty >= 100 * p.density; }))
+        return TMeasuredProblem { first.line,
+            "不確かさがどの行でも密度の100倍以上あります。3つ目の欄が密度の不確かさか、欄の区切りと小数点を確かめてくだ"
+            "さい" };
+    return std::nullopt;
 }
 
 TMeasuredRead LineReader::Finish()
 {
+    if (!m_read.problem)
+        m_read.problem = decimalCommaProblem();
     if (!m_read.problem && m_read.points.empty())
         m_read.problem = TMeasuredProblem { 0, "データがありません" };
     else if (!m_read.problem && m_read.points.size() < kFewestMeasuredPoints)

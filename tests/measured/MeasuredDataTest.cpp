@@ -37,6 +37,11 @@ TEST(ReadMeasuredText, ReadsTheFormsAMeasurementComesIn)
             "# \x91\xAA\x92\xE8\n\x89\xB7\x93\x78,\x96\xA7\x93\x78\n100,1e15\n200,5e15\n300,1e16\n", three },
         { "uncertainties, plus signs", "100,1e15,1e14\n+200,+5e15,2e14\n300,1e16,5e14\n",
             { { 100, 1e15, 1e14 }, { 200, 5e15, 2e14 }, { 300, 1e16, 5e14 } } },
+        { "a decimal-comma export: semicolons between the fields",
+            "T [K];n [cm^-3]\n100;1,5e15\n200 ; 5e15\n300;1e16;2,5e14\n",
+            { { 100, 1.5e15, std::nullopt }, { 200, 5e15, std::nullopt }, { 300, 1e16, 2.5e14 } } },
+        { "one uncertainty within reason is enough", "100,1e10,1e15\n200,2e10,2e9\n300,3e10,3e15\n",
+            { { 100, 1e10, 1e15 }, { 200, 2e10, 2e9 }, { 300, 3e10, 3e15 } } },
         { "any order of temperatures", "300,1e16\n100,1e15\n200,5e15\n",
             { { 300, 1e16, std::nullopt }, { 100, 1e15, std::nullopt }, { 200, 5e15, std::nullopt } } },
     };
@@ -60,8 +65,15 @@ TEST(ReadMeasuredText, RefusesBadInputWithTheLineItIsOn)
         { "a word among numbers", good + "300,abc\n", "3行目: 'abc' は数値ではありません" },
         { "a second header", "T,n\n100,1e15\nT,n\n", "3行目: 'T' は数値ではありません" },
         { "a unit glued on", good + "300K,1e16\n", "3行目: '300K' は数値ではありません" },
-        { "a decimal comma", "100;1e15\n",
-            "1行目: 欄は T, 密度, 不確かさ (省略可) の2つか3つにしてください (1 個あります)" },
+        { "semicolons, four fields", "100;1,5e15;1e14;7\n",
+            "1行目: 欄は T, 密度, 不確かさ (省略可) の2つか3つにしてください (4 個あります)" },
+        { "decimal commas read as separators", "# T, n\n20,1,6e7\n30,5,7e7\n40,25,8e7\n",
+            "2行目: '20,1' は小数点にコンマを使った数のようです (コンマは欄の区切りに読まれます)。"
+            "小数点はピリオドにするか、欄をセミコロン (;) で区切ってください" },
+        { "every uncertainty dwarfs its density", "100,1e10,1e15\n200,2e10,2e15\n300,3e10,3e15\n",
+            "1行目: "
+            "不確かさがどの行でも密度の100倍以上あります。3つ目の欄が密度の不確かさか、欄の区切りと小数点を確かめてくだ"
+            "さい" },
         { "four fields", good + "300,1e16,1e15,7\n",
             "3行目: 欄は T, 密度, 不確かさ (省略可) の2つか3つにしてください (4 個あります)" },
         { "an empty field", good + "300,,1e16\n", "3行目: '' は数値ではありません" },
