@@ -241,18 +241,21 @@ std::optional<TMeasuredProblem> LineReader::decimalCommaProblem() const
     if (points.empty()
         || !std::all_of(points.begin(), points.end(), [](const TMeasuredPoint& p) { return p.uncertainty; }))
         return std::nullopt;
+    // Only a file no measurement would give is refused: every uncertainty
+    // dwarfs its density. Its lines tell the likely cause.
+    if (!std::all_of(
+            points.begin(), points.end(), [](const TMeasuredPoint& p) { return *p.uncertainty >= 100 * p.density; }))
+        return std::nullopt;
     const Seen& first = m_lines.front();
     if (std::all_of(m_lines.begin(), m_lines.end(), [](const Seen& s) { return s.halves; }))
         return TMeasuredProblem { first.line,
             quoted(std::string_view(first.firstTwo))
                 + " は小数点にコンマを使った数のようです (コンマは欄の区切りに読まれます)。"
                   "小数点はピリオドにするか、欄をセミコロン (;) で区切ってください" };
-    if (std::all_of(
-            points.begin(), points.end(), [](const TMeasuredPoint& p) { return *p.uncertainty >= 100 * p.density; }))
-        return TMeasuredProblem { first.line,
-            "不確かさがどの行でも密度の100倍以上あります。3つ目の欄が密度の不確かさか、欄の区切りと小数点を確かめてくだ"
-            "さい" };
-    return std::nullopt;
+    return TMeasuredProblem {
+        first.line,
+        "不確かさがどの行でも密度の100倍以上あります。3つ目の欄が密度の不確かさか、欄の区切りと小数点を確かめてください"
+    };
 }
 
 TMeasuredRead LineReader::Finish()

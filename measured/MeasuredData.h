@@ -49,12 +49,13 @@ inline constexpr std::size_t kFewestMeasuredPoints = 3;
 // [cm^-3] and optionally its standard uncertainty [cm^-3], separated by
 // commas, tabs or blanks; in a line with semicolons, by the semicolons, and a
 // comma there is the decimal point (a decimal-comma export). A file whose
-// every line reads as decimal-comma numbers split at their commas ("20,1,6e7"),
-// or whose every uncertainty is a hundred times its density or more, is
-// refused at its first point: its columns were not read as written. Lines starting with '#' and blank lines are passed
-// over, and so is one header line of words before the first point. The text
-// may be UTF-8 (with or without a byte-order mark) or CP932: only comments and
-// the header may hold anything but ASCII.
+// every uncertainty is a hundred times its density or more is refused at its
+// first point: its columns were not read as written; when every line reads as
+// decimal-comma numbers split at their commas ("20,1,6e7"), the message says so.
+// Lines starting with '#' and blank lines are passed over, and so is one
+// header line of words before the first point. The text may be UTF-8 (with or
+// without a byte-order mark) or CP932: only comments and the header may hold
+// anything but ASCII.
 //
 // `hallFactor` turns a Hall density into the carrier density: n = r_H · n_Hall
 // (the uncertainty likewise); 1 reads the file's densities as they are.
