@@ -4,7 +4,9 @@
 //    each host model, against the ASTM F723-99 conversion: n and p solved by
 //    the engine, the ionised impurities from the point's details, the
 //    mobilities of the host's model at that density. Prints model/ASTM and the
-//    worst ratio per host model.
+//    worst ratio per host model; the measured host model also under
+//    Fermi–Dirac statistics, which lets the Fermi level of a degenerate
+//    sample enter the band.
 // 2. μn and μp of Si and Ge at 300 K, lightly doped, against published values.
 #include "bench/AstmF723.h"
 #include "engine/BandModel.h"
@@ -34,24 +36,26 @@ struct Sample {
 
 // One Si sample doped with `N` [cm^-3] of P (donor) or B (acceptor), solved
 // at 296 K under `model`.
-Sample SolveSilicon(HostModel model, bool boron, double N)
+Sample SolveSilicon(HostModel model, CarrierStatistics statistics, bool boron, double N)
 {
     TCarrierParams params;
     ApplyHostRow(0, params.Host);
     (boron ? params.NA : params.ND) = N;
     (boron ? params.dEA : params.dED) = kLevelMeV;
     const TBandState band = EvaluateHostBand(model, kTemperature, params.Host, params);
-    const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, 0, 0);
-    const TPointDetails details = DerivePointDetails(band, point, params.ND, params.NA, 0, 0);
+    const TSweepPoint point = SolveNeutrality(band, params.ND, params.NA, 0, 0, nullptr, statistics);
+    const TPointDetails details = DerivePointDetails(band, point, params.ND, params.NA, 0, 0, statistics);
     const double share = details.ionised[boron ? kAcceptor1 : kDonor1].value_or(0);
     const TMobilities mu = EvaluateMobilities(HostMobilityModel(0), kTemperature, share * N);
     const TTransport t = TransportOf(mu, point.n * kPerM3ToPerCm3, point.p * kPerM3ToPerCm3);
     return { t.rho, share, (boron ? point.p : point.n) * kPerM3ToPerCm3 / N };
 }
 
-double PrintResistivities(HostModel model)
+double PrintResistivities(HostModel model, CarrierStatistics statistics)
 {
-    std::printf("\nρ at 296 K, host model %s\n", model == HostModel::Measured ? "measured" : "standard");
+    const char* name = model == HostModel::Measured ? "measured" : "standard";
+    const char* filling = statistics == CarrierStatistics::FermiDirac ? "Fermi–Dirac" : "Boltzmann";
+    std::printf("\nρ at 296 K, host model %s, %s statistics\n", name, filling);
     std::printf("%-4s %9s %12s %12s %8s %9s %9s\n", "", "N [cm-3]", "ASTM [Ωcm]", "model [Ωcm]", "ratio", "ionised",
         "carriers/N");
     double worst = 1;
@@ -59,7 +63,7 @@ double PrintResistivities(HostModel model)
         for (int decade = 13; decade <= (boron ? 20 : 19); ++decade) {
             const double N = std::pow(10.0, decade);
             const double astmRho = boron ? astm::BoronResistivity(N) : astm::PhosphorusResistivity(N);
-            const Sample s = SolveSilicon(model, boron, N);
+            const Sample s = SolveSilicon(model, statistics, boron, N);
             const double ratio = s.rho / astmRho;
             if (std::fabs(std::log(ratio)) > std::fabs(std::log(worst)))
                 worst = ratio;
@@ -67,7 +71,7 @@ double PrintResistivities(HostModel model)
                 s.ionised, s.carriers);
         }
     }
-    std::printf("worst ratio (%s): %.3f\n", model == HostModel::Measured ? "measured" : "standard", worst);
+    std::printf("worst ratio (%s, %s): %.3f\n", name, filling, worst);
     return worst;
 }
 
@@ -100,8 +104,9 @@ void PrintLightlyDoped()
 
 int main()
 {
-    PrintResistivities(HostModel::Standard);
-    PrintResistivities(HostModel::Measured);
+    PrintResistivities(HostModel::Standard, CarrierStatistics::Boltzmann);
+    PrintResistivities(HostModel::Measured, CarrierStatistics::Boltzmann);
+    PrintResistivities(HostModel::Measured, CarrierStatistics::FermiDirac);
     PrintLightlyDoped();
     return 0;
 }
