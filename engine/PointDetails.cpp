@@ -33,19 +33,44 @@ Extended fermiDiracIntrinsicLevel(const TBandState& band, Extended Nc, Extended 
     return (lo + hi) / 2;
 }
 
-// ND⁺ + NA⁻ + ND2⁺ + NA2⁻ [cm^-3]. The fractions already count a
-// delocalised share (measured host model) as ionised: it scatters as a
-// charged impurity does.
-double ionisedImpurities(const TPointDetails& details, double ND, double NA, double ND2, double NA2)
+// ND⁺ + NA⁻ + ND2⁺ + NA2⁻ [cm^-3] from the shares.
+double sumIonised(
+    const std::array<std::optional<double>, kSpeciesCount>& shares, double ND, double NA, double ND2, double NA2)
 {
     const double densities[kSpeciesCount] = { ND, NA, ND2, NA2 };
     double sum = 0;
     for (std::size_t s = 0; s < kSpeciesCount; ++s)
-        sum += densities[s] * details.ionised[s].value_or(0);
+        sum += densities[s] * shares[s].value_or(0);
     return sum;
 }
 
 } // namespace
+
+std::array<std::optional<double>, kSpeciesCount> IonisedShares(
+    const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2, double NA2)
+{
+    const Extended kT = static_cast<Extended>(band.kB) * band.T; // [J]
+    // The solver's level back in joules: the shares are those of the charge balance at EF.
+    const Extended EF = point.EF * static_cast<Extended>(kElementaryCharge);
+    // The donors' share as 1/(1 + 2·e^−x): the same value as the solver's
+    // 1 − 1/(0.5·e^x + 1) without its cancellation, so that a share far
+    // below 2^-64 reads as what it is rather than as the cancellation's step.
+    const auto fraction = [&](double density, double level, ImpuritySpecies species) -> std::optional<double> {
+        if (density == 0)
+            return std::nullopt;
+        const Extended x = (level - EF) / kT;
+        const bool donor = species == kDonor1 || species == kDonor2;
+        const Extended share = donor ? 1.0L / (1.0L + 2.0L * std::exp(-x)) : IonisedAcceptorFraction(x);
+        return static_cast<double>(WithDelocalisedShare(share, band.localised[species]));
+    };
+    return { fraction(ND, band.Ed, kDonor1), fraction(NA, band.Ea, kAcceptor1), fraction(ND2, band.Ed2, kDonor2),
+        fraction(NA2, band.Ea2, kAcceptor2) };
+}
+
+double IonisedImpurities(const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2, double NA2)
+{
+    return sumIonised(IonisedShares(band, point, ND, NA, ND2, NA2), ND, NA, ND2, NA2);
+}
 
 TPointDetails DerivePointDetails(const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2,
     double NA2, CarrierStatistics statistics, const TTransportModel* transport)
@@ -72,23 +97,9 @@ TPointDetails DerivePointDetails(const TBandState& band, const TSweepPoint& poin
     details.EcMinusEF = static_cast<double>((band.Ec - EF) * kJoulesToElectronvolts);
     details.EFMinusEv = static_cast<double>((EF - band.Ev) * kJoulesToElectronvolts);
 
-    // The donors' share as 1/(1 + 2·e^−x): the same value as the solver's
-    // 1 − 1/(0.5·e^x + 1) without its cancellation, so that a share far
-    // below 2^-64 reads as what it is rather than as the cancellation's step.
-    const auto fraction = [&](double density, double level, ImpuritySpecies species) -> std::optional<double> {
-        if (density == 0)
-            return std::nullopt;
-        const Extended x = (level - EF) / kT;
-        const bool donor = species == kDonor1 || species == kDonor2;
-        const Extended share = donor ? 1.0L / (1.0L + 2.0L * std::exp(-x)) : IonisedAcceptorFraction(x);
-        return static_cast<double>(WithDelocalisedShare(share, band.localised[species]));
-    };
-    details.ionised[kDonor1] = fraction(ND, band.Ed, kDonor1);
-    details.ionised[kAcceptor1] = fraction(NA, band.Ea, kAcceptor1);
-    details.ionised[kDonor2] = fraction(ND2, band.Ed2, kDonor2);
-    details.ionised[kAcceptor2] = fraction(NA2, band.Ea2, kAcceptor2);
+    details.ionised = IonisedShares(band, point, ND, NA, ND2, NA2);
     details.steps = point.steps;
-    details.ionisedImpurities = ionisedImpurities(details, ND, NA, ND2, NA2);
+    details.ionisedImpurities = sumIonised(details.ionised, ND, NA, ND2, NA2);
     if (transport) {
         const TMobilities mobilities = EvaluateMobilities(transport->mobility, point.T, details.ionisedImpurities);
         details.transport = TransportOf(mobilities, static_cast<double>(PerCubicCentimetre(point.n)),

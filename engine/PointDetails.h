@@ -31,6 +31,16 @@ struct TPointDetails {
     std::optional<TTransport> transport;
 };
 
+// The ionised share of each species at the point's Fermi level: ND⁺/ND,
+// NA⁻/NA, ND2⁺/ND2, NA2⁻/NA2, none for a density of 0. A delocalised share
+// (measured host model) counts as ionised: it scatters as a charged impurity does.
+std::array<std::optional<double>, kSpeciesCount> IonisedShares(
+    const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2, double NA2);
+
+// ND⁺ + NA⁻ + ND2⁺ + NA2⁻ [cm^-3] at the point: what scatters its carriers.
+double IonisedImpurities(
+    const TBandState& band, const TSweepPoint& point, double ND, double NA, double ND2, double NA2);
+
 // The transport model of a run: the mobilities of its host and the Hall factor r_H.
 struct TTransportModel {
     TMobilityModel mobility;

@@ -1,22 +1,12 @@
 #include "measured/FitModel.h"
 
 #include "engine/BandModel.h"
-#include "engine/ChargeBalance.h"
 #include "engine/NeutralitySolver.h"
 #include "engine/PhysicalConstants.h"
+#include "engine/PointDetails.h"
 #include "measured/CarrierFit.h"
 
 namespace mireval {
-
-double IonisedImpuritiesAt(
-    const TBandState& band, const TSweepPoint& point, const TCarrierParams& params, CarrierStatistics statistics)
-{
-    // The charge balance at the level the solver found: the same shares it balanced.
-    const TChargeBalance balance(band, params.ND, params.NA, params.ND2, params.NA2, statistics);
-    const TCharges charges = balance.At(point.EF * static_cast<Extended>(constants::kElementaryCharge));
-    return static_cast<double>(
-        PerCubicCentimetre(charges.donors1 + charges.acceptors1 + charges.donors2 + charges.acceptors2));
-}
 
 std::vector<TFitModelPoint> FitModelPoints(const TCarrierParams& params, const TMobilityModel& mobility,
     CarrierStatistics statistics, HostModel hostModel, double hallFactor, bool transport,
@@ -32,7 +22,7 @@ std::vector<TFitModelPoint> FitModelPoints(const TCarrierParams& params, const T
         point.n = static_cast<double>(PerCubicCentimetre(solved.n));
         point.p = static_cast<double>(PerCubicCentimetre(solved.p));
         if (transport) {
-            const double N = IonisedImpuritiesAt(band, solved, params, statistics);
+            const double N = IonisedImpurities(band, solved, params.ND, params.NA, params.ND2, params.NA2);
             point.transport = TransportOf(EvaluateMobilities(mobility, T, N), point.n, point.p, hallFactor);
         }
         points.push_back(point);

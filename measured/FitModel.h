@@ -27,8 +27,4 @@ std::vector<TFitModelPoint> FitModelPoints(const TCarrierParams& params, const T
 // The value of a quantity at a model point, in its unit (U_H as R_H).
 double ModelValue(const TFitModelPoint& point, MeasuredQuantity quantity);
 
-// ND⁺ + NA⁻ + ND2⁺ + NA2⁻ [cm^-3] at a solved point: what scatters the carriers.
-double IonisedImpuritiesAt(
-    const TBandState& band, const TSweepPoint& point, const TCarrierParams& params, CarrierStatistics statistics);
-
 } // namespace mireval
