@@ -41,7 +41,7 @@ void appendExponent(std::string& text, int exponent, bool alwaysSigned)
 // The value's digits in exact integer arithmetic, for the magnitudes a
 // Fermi level takes: 1e-7 ≤ |v| < 1e21. Its significand m (64 bits) times
 // 5^k (k ≤ 27, below 2^63) fits 128 bits, and ·2^(k + e) is then a shift.
-__extension__ typedef unsigned __int128 Wide;
+__extension__ using Wide = unsigned __int128;
 
 constexpr int kMostScale = 27;
 constexpr auto kPowersOfFive = [] {
@@ -130,7 +130,7 @@ void AppendExtendedText(std::string& text, Extended value)
         text += "e-0"; // -7 ≤ X ≤ -5 here
         text += static_cast<char>('0' - X);
     } else if (X >= 0) {
-        const auto whole = static_cast<std::size_t>(X + 1);
+        const std::size_t whole = static_cast<std::size_t>(X) + 1;
         text.append(d, std::min(count, whole));
         if (count > whole)
             text.append(1, '.').append(d + whole, count - whole);
