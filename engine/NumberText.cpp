@@ -82,7 +82,7 @@ std::optional<std::pair<Wide, int>> twentyOneDigits(Extended magnitude)
     const Extended fraction = std::frexp(magnitude, &binary); // magnitude = fraction·2^binary, fraction in [0.5, 1)
     const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
     // magnitude ≥ 2^(binary − 1): a first guess at most one too low.
-    int exponent = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+    int exponent = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120)); // · log10 2
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto digits = scaled(m, binary - 64, kExtendedTextDigits - 1 - exponent);
         if (!digits)
