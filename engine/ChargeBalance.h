@@ -65,12 +65,15 @@ private:
     double Electrons(Extended EF) const;
     double BandOccupancy(double eta) const; // exp(eta), or F½(eta)
     void Sum(TCharges& c) const;
+    template <bool kShares> TCharges at(Extended EF) const;
+    template <bool kShares> TCharges within(Extended EF, const TCharges& below, const TCharges& above) const;
 
     const TBandState& m_band;
     CarrierStatistics m_statistics;
     Extended m_kT;
     Extended m_donors1, m_acceptors1, m_donors2, m_acceptors2; // [m^-3]
     Extended m_electronStates;                                 // Nc × Mc [m^-3]
+    bool m_everyLocalised; // every share of the band state 1: no term needs the band's share
 };
 
 } // namespace mireval

@@ -53,22 +53,16 @@ const AltermattLaw* lawFor(int hostRow, ImpuritySpecies species, int dopant)
 // level or the share in it by more than this.
 constexpr double kLawNegligible = 0.01;
 
-TDopedLevel byLaw(const AltermattLaw& law, double levelMeV, double density, double T, std::optional<double> mott)
+TLevelPlacement byLaw(const AltermattLaw& law, double levelMeV, double density, std::optional<double> mott)
 {
     const double fall = std::pow(density / law.Nref, law.c);
     const double tail = std::pow(density / law.Nb, law.d);
-    TDopedLevel level { levelMeV / (1 + fall), 1 / (1 + tail), true };
-    if (T >= kDopingLawLowestT || !mott)
-        return level;
-    // Colder than the law was measured: a band tail of an insulator freezes
-    // out with its level (the crystal has no free carriers at 0 K), while a
-    // metallic crystal keeps it. From kDopingLawLowestT down to
-    // kDopingLawColdT the one turns smoothly into the other.
-    const double warmth = SmoothStep((T - kDopingLawColdT) / (kDopingLawLowestT - kDopingLawColdT));
-    const double frozen = (1 - warmth) * InsulatorShare(density, *mott);
-    level.localised = frozen + (1 - frozen) * level.localised;
-    level.measured = !(fall > kLawNegligible || tail > kLawNegligible);
-    return level;
+    TLevelPlacement placement { { levelMeV / (1 + fall), 1 / (1 + tail), true }, std::nullopt, true };
+    if (mott) {
+        placement.insulatorShare = InsulatorShare(density, *mott);
+        placement.measuredCold = !(fall > kLawNegligible || tail > kLawNegligible);
+    }
+    return placement;
 }
 
 } // namespace
@@ -87,22 +81,43 @@ double InsulatorShare(double density, double mottDensity)
     return 1 - SmoothStep((std::log2(density / mottDensity) + 1) / 2); // from N_M/2 to 2·N_M
 }
 
-TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, int dopant, double levelMeV, double density, double T)
+TLevelPlacement PlaceDopedLevel(int hostRow, ImpuritySpecies species, int dopant, double levelMeV, double density)
 {
-    TDopedLevel level { levelMeV, 1, true };
+    TLevelPlacement placement { { levelMeV, 1, true }, std::nullopt, true };
     if (hostRow < 0 || hostRow >= kHostRowCount || !(density > 0))
-        return level;
+        return placement;
     if (!(levelMeV > 0))
-        return { 0, 0, true };
+        return { { 0, 0, true }, std::nullopt, true };
     const int stated = StatedDopant(hostRow, species, dopant, levelMeV);
     const std::optional<double> mott = MottDensityInRow(hostRow, species, stated, levelMeV);
     if (const AltermattLaw* law = lawFor(hostRow, species, stated))
-        return byLaw(*law, levelMeV, density, T, mott);
+        return byLaw(*law, levelMeV, density, mott);
     if (mott) {
-        level.localised = InsulatorShare(density, *mott);
-        level.measured = level.localised == 1 || level.localised == 0;
+        placement.warm.localised = InsulatorShare(density, *mott);
+        placement.warm.measured = placement.warm.localised == 1 || placement.warm.localised == 0;
     }
+    return placement;
+}
+
+TDopedLevel DopedLevelAt(const TLevelPlacement& placement, double T)
+{
+    if (T >= kDopingLawLowestT || !placement.insulatorShare)
+        return placement.warm;
+    // Colder than the law was measured: a band tail of an insulator freezes
+    // out with its level (the crystal has no free carriers at 0 K), while a
+    // metallic crystal keeps it. From kDopingLawLowestT down to
+    // kDopingLawColdT the one turns smoothly into the other.
+    TDopedLevel level = placement.warm;
+    const double warmth = SmoothStep((T - kDopingLawColdT) / (kDopingLawLowestT - kDopingLawColdT));
+    const double frozen = (1 - warmth) * *placement.insulatorShare;
+    level.localised = frozen + (1 - frozen) * level.localised;
+    level.measured = placement.measuredCold;
     return level;
+}
+
+TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, int dopant, double levelMeV, double density, double T)
+{
+    return DopedLevelAt(PlaceDopedLevel(hostRow, species, dopant, levelMeV, density), T);
 }
 
 } // namespace mireval

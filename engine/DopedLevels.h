@@ -2,6 +2,8 @@
 
 #include "engine/PointDetails.h"
 
+#include <optional>
+
 namespace mireval {
 
 // An impurity level as the measured host model places it.
@@ -35,6 +37,19 @@ inline constexpr double kDopingLawColdT = 200;
 // N_M, continuously from N_M/2 to 2·N_M. A level that is 0 or less has
 // joined the band whole.
 TDopedLevel DopedLevel(int hostRow, ImpuritySpecies species, int dopant, double levelMeV, double density, double T);
+
+// The same placement in two halves: what holds at every temperature, found
+// once for a run, and the level at T that follows from it.
+struct TLevelPlacement {
+    TDopedLevel warm; // the level from kDopingLawLowestT up, and at every T without a law
+    // With a law and a Mott density: the share an insulator keeps in its
+    // level when cold, and whether the law moves level and share so little
+    // that colder points still count as measured.
+    std::optional<double> insulatorShare;
+    bool measuredCold = true;
+};
+TLevelPlacement PlaceDopedLevel(int hostRow, ImpuritySpecies species, int dopant, double levelMeV, double density);
+TDopedLevel DopedLevelAt(const TLevelPlacement& placement, double T);
 
 // The share of a species still in its level as the crystal goes from an
 // insulator (1, below N_M/2) to a metal (0, above 2·N_M): a smooth step in

@@ -15,7 +15,8 @@ enum class HostModel {
 // The band state of `host` at T [K] with the impurity levels and densities of
 // `doping` (its own Host is not read). The measured model knows the hosts of
 // the host table, told apart by their values; any other host values take the
-// standard model under either choice.
+// standard model under either choice. For many temperatures of one host,
+// THostBand (HostBand.h) places what does not depend on T once.
 TBandState EvaluateHostBand(HostModel model, double T, const THostParams& host, const TCarrierParams& doping);
 
 // "standard" or "measured", as --host-model takes them.

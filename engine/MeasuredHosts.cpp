@@ -64,7 +64,10 @@ double MeasuredGap(int hostRow, double T)
     return hostRow == 0 ? siliconGap(T) : varshniGap(HostTable[static_cast<std::size_t>(hostRow)], T);
 }
 
-TDensitiesOfStates MeasuredDensitiesOfStates(int hostRow, double T)
+namespace {
+
+// The densities of states at T, given the row's gap at T (Si's electron mass follows it).
+TDensitiesOfStates densitiesOfStates(int hostRow, double T, double gap)
 {
     switch (hostRow) {
     case 0: {
@@ -73,7 +76,8 @@ TDensitiesOfStates MeasuredDensitiesOfStates(int hostRow, double T)
         // Pässler's gap. Their product is split by Green's electron mass
         // (J. Appl. Phys. 67, 2944 (1990)): six valleys of
         // (m_l·m_t²)^(1/3), m_l = 0.9163, m_t = 0.1905·Eg(0)/Eg(T).
-        const double transverse = 0.1905 * siliconGap(0) / siliconGap(T);
+        static const double gapAtZero = siliconGap(0);
+        const double transverse = 0.1905 * gapAtZero / gap;
         const double Nc = 6 * bandDensity(std::cbrt(0.9163 * transverse * transverse), T);
         const double product = 1.541e15 * std::pow(T, 1.712);
         return { Nc, product * product / Nc };
@@ -88,38 +92,61 @@ TDensitiesOfStates MeasuredDensitiesOfStates(int hostRow, double T)
     }
 }
 
-TBandState EvaluateMeasuredBand(int hostRow, double T, const TCarrierParams& doping)
+const Extended kJoulesPerElectronvolt = constants::kElementaryCharge; // the program's energy unit
+
+} // namespace
+
+TDensitiesOfStates MeasuredDensitiesOfStates(int hostRow, double T)
 {
-    const Extended joulesPerElectronvolt = constants::kElementaryCharge; // the program's energy unit
-    const TDensitiesOfStates states = MeasuredDensitiesOfStates(hostRow, T);
-    const double valleys = HostTable[static_cast<std::size_t>(hostRow)].Mc;
+    return densitiesOfStates(hostRow, T, MeasuredGap(hostRow, T));
+}
+
+TMeasuredBand::TMeasuredBand(int hostRow, const TCarrierParams& doping)
+    : m_hostRow(hostRow)
+    , m_kB(static_cast<double>(
+          codata::kBoltzmann / static_cast<Extended>(codata::kElementaryCharge) * kJoulesPerElectronvolt))
+    , m_valleys(HostTable[static_cast<std::size_t>(hostRow)].Mc)
+{
+    const double levels[kSpeciesCount] = { doping.dED, doping.dEA, doping.dED2, doping.dEA2 };
+    const double densities[kSpeciesCount] = { doping.ND, doping.NA, doping.ND2, doping.NA2 };
+    for (std::size_t s = 0; s < kSpeciesCount; ++s) {
+        m_levels[s] =
+            PlaceDopedLevel(hostRow, static_cast<ImpuritySpecies>(s), doping.Dopants[s], levels[s], densities[s]);
+        // The depth holds at every temperature; only the shares freeze out.
+        m_depths[s] = m_levels[s].warm.levelMeV * 1e-3L * kJoulesPerElectronvolt;
+    }
+}
+
+TBandState TMeasuredBand::At(double T) const
+{
+    const double gap = MeasuredGap(m_hostRow, T);
+    const TDensitiesOfStates states = densitiesOfStates(m_hostRow, T, gap);
 
     TBandState band;
     band.T = T;
-    band.kB = static_cast<double>(
-        codata::kBoltzmann / static_cast<Extended>(codata::kElementaryCharge) * joulesPerElectronvolt);
-    band.EgUpper = MeasuredGap(hostRow, T) * joulesPerElectronvolt;
+    band.kB = m_kB;
+    band.EgUpper = gap * kJoulesPerElectronvolt;
     band.Ec = static_cast<double>(band.EgUpper);
     band.Eg = band.Ec;
     band.Ev = constants::kValenceEdge;
-    band.Mc = valleys;
-    band.Nc = states.Nc / valleys * 1e6;
+    band.Mc = m_valleys;
+    band.Nc = states.Nc / m_valleys * 1e6;
     band.Nv = states.Nv * 1e6;
 
-    const double levels[kSpeciesCount] = { doping.dED, doping.dEA, doping.dED2, doping.dEA2 };
-    const double densities[kSpeciesCount] = { doping.ND, doping.NA, doping.ND2, doping.NA2 };
     double* placed[kSpeciesCount] = { &band.Ed, &band.Ea, &band.Ed2, &band.Ea2 };
-    for (int s = 0; s < kSpeciesCount; ++s) {
-        const auto species = static_cast<ImpuritySpecies>(s);
-        const TDopedLevel level =
-            DopedLevel(hostRow, species, doping.Dopants[static_cast<std::size_t>(s)], levels[s], densities[s], T);
-        const Extended depth = level.levelMeV * 1e-3L * joulesPerElectronvolt;
-        const bool donor = species == kDonor1 || species == kDonor2;
-        *placed[s] = static_cast<double>(donor ? band.Ec - depth : band.Ev + depth);
-        band.localised[static_cast<std::size_t>(s)] = level.localised;
+    for (std::size_t s = 0; s < kSpeciesCount; ++s) {
+        const TDopedLevel level = DopedLevelAt(m_levels[s], T);
+        const bool donor = s == kDonor1 || s == kDonor2;
+        *placed[s] = static_cast<double>(donor ? band.Ec - m_depths[s] : band.Ev + m_depths[s]);
+        band.localised[s] = level.localised;
         band.outsideMeasuredRange = band.outsideMeasuredRange || !level.measured;
     }
     return band;
+}
+
+TBandState EvaluateMeasuredBand(int hostRow, double T, const TCarrierParams& doping)
+{
+    return TMeasuredBand(hostRow, doping).At(T);
 }
 
 } // namespace mireval

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/CarrierTypes.h"
+#include "engine/DopedLevels.h"
+
+#include <array>
 
 namespace mireval {
 
@@ -22,8 +25,25 @@ struct TDensitiesOfStates {
 };
 TDensitiesOfStates MeasuredDensitiesOfStates(int hostRow, double T);
 
-// The band state of host row `hostRow` (0 … kHostRowCount − 1) at T under the
-// measured model, with the levels of `doping` placed by DopedLevel.
+// The band states of host row `hostRow` (0 … kHostRowCount − 1) under the
+// measured model, with the levels of `doping` placed by DopedLevel. What does
+// not depend on temperature (the levels' depths and shares as the doping
+// places them) is placed once, when it is made.
+class TMeasuredBand {
+public:
+    TMeasuredBand(int hostRow, const TCarrierParams& doping);
+
+    TBandState At(double T) const;
+
+private:
+    int m_hostRow;
+    double m_kB;      // the current constant in the program's joules (eV × q)
+    double m_valleys; // the row's conduction-band minima
+    std::array<TLevelPlacement, kSpeciesCount> m_levels;
+    std::array<Extended, kSpeciesCount> m_depths; // each level's depth below Ec or above Ev [J]
+};
+
+// The band state of one temperature: TMeasuredBand(hostRow, doping).At(T).
 TBandState EvaluateMeasuredBand(int hostRow, double T, const TCarrierParams& doping);
 
 } // namespace mireval

@@ -59,6 +59,13 @@ std::string ShortestText(double value);
 // makes no string of its own per number.
 void AppendShortestText(std::string& text, double value);
 
+// An extended value to 21 significant digits, enough to tell every one
+// apart, added to the end of `text`: the text std::to_chars gives with
+// chars_format::general and precision 21 (printf's %.21Lg), 1.17068966107178119967
+// or 4.5e-05. The CSV's EF column.
+inline constexpr int kExtendedTextDigits = 21;
+void AppendExtendedText(std::string& text, Extended value);
+
 // Axis labels of the charts, after their picture patterns; always with '.'.
 
 // "#.#e-##": exponent form, at most one decimal, a lowercase e and a sign only

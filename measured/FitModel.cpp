@@ -1,6 +1,7 @@
 #include "measured/FitModel.h"
 
 #include "engine/BandModel.h"
+#include "engine/HostBand.h"
 #include "engine/NeutralitySolver.h"
 #include "engine/PhysicalConstants.h"
 #include "engine/PointDetails.h"
@@ -14,8 +15,9 @@ std::vector<TFitModelPoint> FitModelPoints(const TCarrierParams& params, const T
 {
     std::vector<TFitModelPoint> points;
     points.reserve(temperatures.size());
+    const THostBand hostBand(hostModel, params.Host, params);
     for (const double T : temperatures) {
-        const TBandState band = EvaluateHostBand(hostModel, T, params.Host, params);
+        const TBandState band = hostBand.At(T);
         const TSweepPoint solved =
             SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, statistics);
         TFitModelPoint point;

@@ -3,15 +3,7 @@
 #include "engine/NumberText.h"
 #include "engine/PhysicalConstants.h"
 
-#include <charconv>
-
 namespace mireval {
-
-namespace {
-
-constexpr int kExtendedDigits = 21; // enough to tell every x87 extended value apart
-
-} // namespace
 
 void AppendCsvPointField(std::string& line, CsvPointField field, const TSweepPoint& point)
 {
@@ -25,12 +17,9 @@ void AppendCsvPointField(std::string& line, CsvPointField field, const TSweepPoi
     case CsvPointField::p:
         AppendShortestText(line, static_cast<double>(PerCubicCentimetre(point.p)));
         return;
-    case CsvPointField::EF: {
-        char buffer[64];
-        line.append(buffer,
-            std::to_chars(buffer, buffer + sizeof buffer, point.EF, std::chars_format::general, kExtendedDigits).ptr);
+    case CsvPointField::EF:
+        AppendExtendedText(line, point.EF);
         return;
-    }
     case CsvPointField::Eg:
         AppendShortestText(line, point.Eg);
         return;

@@ -20,7 +20,7 @@ inline constexpr std::size_t kCsvPointFieldCount = 5;
 inline constexpr std::array<std::string_view, kCsvPointFieldCount> kCsvPointTitles { "T_K", "n_cm3", "p_cm3", "EF_eV",
     "Eg_eV" };
 
-// One field, without the separator: EF to 21 significant digits (it is an
+// One field, without the separator: EF as AppendExtendedText (it is an
 // extended value), the others as AppendShortestText; n and p in cm^-3.
 void AppendCsvPointField(std::string& line, CsvPointField field, const TSweepPoint& point);
 

@@ -1,5 +1,6 @@
 #include "sweep/RegimeAnalysis.h"
 
+#include "engine/HostBand.h"
 #include "engine/HostModel.h"
 #include "engine/PhysicalConstants.h"
 
@@ -117,8 +118,9 @@ struct SolvedAgain {
     CarrierStatistics statistics;
     HostModel hostModel;
     mutable TNeutralitySolver solver { BisectionPath::Replay, statistics };
+    THostBand hostBand { hostModel, params.Host, params };
 
-    TBandState Band(double T) const { return EvaluateHostBand(hostModel, T, params.Host, params); }
+    TBandState Band(double T) const { return hostBand.At(T); }
     TSweepPoint Point(const TBandState& band) const
     {
         return solver.Solve(band, params.ND, params.NA, params.ND2, params.NA2);

@@ -1,6 +1,5 @@
 #include "sweep/SampleSolver.h"
 
-#include "engine/HostModel.h"
 #include "engine/HostTables.h"
 
 namespace mireval {
@@ -38,14 +37,14 @@ TSweepSample TSampleSolver::Solve(double T, const THostParams& host)
     const TCarrierParams& p = m_params;
     TSweepSample sample;
     sample.host = host;
-    sample.band = EvaluateHostBand(m_hostModel, T, host, p);
+    if (!m_band || m_band->Host() != host) {
+        m_band.emplace(m_hostModel, host, p);
+        m_dopingFlags = DopingFlags(p, host, m_hostModel);
+    }
+    sample.band = m_band->At(T);
     TSolverReport report;
     sample.point = m_solver.Solve(sample.band, p.ND, p.NA, p.ND2, p.NA2, &report);
-    if (!m_dopingFlags || m_dopingFlagsHost != host) {
-        m_dopingFlags = DopingFlags(p, host, m_hostModel);
-        m_dopingFlagsHost = host;
-    }
-    sample.flags = JudgePoint(sample.point, report, m_statistics) | *m_dopingFlags;
+    sample.flags = JudgePoint(sample.point, report, m_statistics) | m_dopingFlags;
     if (sample.band.outsideMeasuredRange)
         sample.flags |= static_cast<PointFlags>(PointFlag::OutsideMeasuredRange);
     if (m_deriveDetails)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CarrierStatistics.h"
+#include "engine/HostBand.h"
 #include "engine/HostModel.h"
 #include "engine/Mobility.h"
 #include "engine/NeutralitySolver.h"
@@ -46,9 +47,11 @@ private:
     TMobilityInputs m_mobility;
     double m_hallFactor;
     TNeutralitySolver m_solver;
-    // The doping's own flags, for the host values they were judged with.
-    std::optional<PointFlags> m_dopingFlags;
-    THostParams m_dopingFlagsHost;
+    // The band model placed for the host values of the last sample (the
+    // window's sample selector may change them during a run), and the
+    // doping's own flags judged with them.
+    std::optional<THostBand> m_band;
+    PointFlags m_dopingFlags = 0;
     // The transport model of the host values it was resolved for; none when
     // they are given by hand without every lattice term.
     std::optional<TTransportModel> m_transport;

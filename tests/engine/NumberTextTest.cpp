@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace mireval {
 namespace {
@@ -311,6 +313,54 @@ TEST(ExactBoxTexts, TheBoxFormWhereExactElseJustEnoughDigits)
             EXPECT_EQ(ConvertTypedNumber(ExactDensityText(value, separator), separator), value) << value;
             EXPECT_EQ(ConvertTypedNumber(ExactDecimalText(value, separator), separator), value) << value;
         }
+}
+
+// The CSV's EF text, against the library's own %.21Lg: Fermi levels of every
+// size a sweep gives, the edges of the exact path (1e-7 and 1e21, powers of
+// ten, 9.99…95 rounding up to the next power), exact ties (m·2^-21 has 22
+// digits ending in 5) and random significands over the whole range.
+TEST(ExtendedText, IsTheLibrarysTwentyOneDigitText)
+{
+    const auto library = [](Extended value) {
+        char buffer[64];
+        return std::string(buffer,
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, kExtendedTextDigits).ptr);
+    };
+    const auto ours = [](Extended value) {
+        std::string text = "x";
+        AppendExtendedText(text, value);
+        return text.substr(1);
+    };
+    std::vector<Extended> values { 0.0L, -0.0L, 1.17068966107178119967L, -0.0421L, 1e-7L, 1e-5L, 1e-4L, 9.99e-5L, 1e20L,
+        1e21L, 1e-8L, 0.999999999999999999995L, 9.999999999999999999995L, 1.0L / 3, 2.0L / 3,
+        std::numeric_limits<Extended>::infinity(), -std::numeric_limits<Extended>::infinity(),
+        std::numeric_limits<Extended>::quiet_NaN(), std::numeric_limits<Extended>::max(),
+        std::numeric_limits<Extended>::denorm_min(), std::numeric_limits<Extended>::min() };
+    for (int odd = 1; odd < 2000; odd += 2)
+        values.push_back(1 + std::ldexp(static_cast<Extended>(odd), -21)); // ties, both ways
+    for (int power = -30; power <= 30; ++power) {
+        const Extended ten = std::pow(10.0L, static_cast<Extended>(power));
+        values.insert(values.end(), { ten, std::nextafter(ten, 0.0L), std::nextafter(ten, 1e40L) });
+    }
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL; // splitmix64
+    const auto next = [&state] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = next();
+        const auto significand = static_cast<Extended>(bits | (1ULL << 63)) * 0x1p-64L; // [0.5, 1)
+        const int exponent = static_cast<int>(next() % 170) - 100;                      // 1e-30 … 1e21
+        values.push_back((bits & 1 ? -1 : 1) * std::ldexp(significand, exponent));
+    }
+    int differing = 0;
+    for (const Extended value : values) {
+        if (ours(value) != library(value) && ++differing <= 10)
+            ADD_FAILURE() << library(value) << " written as " << ours(value);
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "sweep/SweepLoop.h"
 
 #include "engine/BandModel.h"
+#include "engine/HostModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
 #include "engine/PointDetails.h"
@@ -8,6 +9,8 @@
 #include "sweep/RecordingHost.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <tuple>
 
 namespace mireval {
 namespace {
@@ -154,6 +157,65 @@ TEST(ExecuteSweep, WithoutASampleTheTypedHostValuesAreUsed)
     RecordingOutlet overridden;
     ExecuteSweep(params, overridden, never);
     EXPECT_TRUE(SamePoint(overridden.emitted[0].point, DonorPoint(0, 300))) << "300 K";
+}
+
+// The band model is placed once per host: a sweep under the measured host
+// model, whose levels fall with doping and whose band tails freeze out below
+// 300 K, gives at every temperature the point a solve of that temperature
+// alone gives. The sample changes twice on the way (Si → Ge → Si), so the
+// placement must follow the host of each point.
+TEST(ExecuteSweep, MeasuredHostsPlacedOnceGiveEachPointsOwnSolve)
+{
+    struct Case {
+        const char* name;
+        double ND, dED, NA, dEA, ND2, dED2, NA2, dEA2;
+        CarrierStatistics statistics;
+        int jobs;
+    };
+    const Case cases[] = {
+        { "Si:P near its Mott density", 3e18, 45, 0, 0, 0, 0, 0, 0, CarrierStatistics::FermiDirac, 1 },
+        { "Si:B degenerate", 0, 0, 2e19, 45, 0, 0, 0, 0, CarrierStatistics::FermiDirac, 2 },
+        { "four species, As and Ga beside P and B", 5e18, 54, 1e17, 45, 1e17, 45, 4e18, 72,
+            CarrierStatistics::Boltzmann, 1 },
+        { "lightly doped, every share 1", 1e15, 45, 1e13, 45, 0, 0, 0, 0, CarrierStatistics::Boltzmann, 3 },
+    };
+    for (const Case& c : cases) {
+        TCarrierParams params = SiliconDonorParams(150, 420, 3); // through 200 K and 300 K
+        std::tie(params.ND, params.dED, params.NA, params.dEA) = std::tuple { c.ND, c.dED, c.NA, c.dEA };
+        std::tie(params.ND2, params.dED2, params.NA2, params.dEA2) = std::tuple { c.ND2, c.dED2, c.NA2, c.dEA2 };
+        RecordingOutlet outlet;
+        outlet.sampleIndex = [](int call) { return call < 30 || call >= 60 ? 0 : 1; };
+        TSweepOptions options;
+        options.statistics = c.statistics;
+        options.hostModel = HostModel::Measured;
+        options.jobs = c.jobs;
+        ExecuteSweep(params, outlet, never, options);
+        ASSERT_EQ(outlet.emitted.size(), 91u) << c.name;
+        int unmeasured = 0;
+        for (const TSweepSample& sample : outlet.emitted) {
+            const double T = sample.point.T;
+            const THostParams& host = HostTable[sample.row > 30 && sample.row <= 60 ? 1u : 0u];
+            const TBandState band = EvaluateHostBand(HostModel::Measured, T, host, params);
+            const TSweepPoint point =
+                SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, c.statistics);
+            ASSERT_TRUE(SamePoint(sample.point, point)) << c.name << " at " << T << " K";
+            EXPECT_EQ(sample.host, host) << c.name;
+            const double actual[] = { sample.band.Ec, sample.band.Nc, sample.band.Nv, sample.band.Ed, sample.band.Ea,
+                sample.band.Ed2, sample.band.Ea2, sample.band.kB };
+            const double expected[] = { band.Ec, band.Nc, band.Nv, band.Ed, band.Ea, band.Ed2, band.Ea2, band.kB };
+            for (std::size_t i = 0; i < std::size(actual); ++i)
+                EXPECT_EQ(actual[i], expected[i]) << c.name << " at " << T << " K, band field " << i;
+            EXPECT_EQ(sample.band.localised, band.localised) << c.name << " at " << T << " K";
+            const bool flagged = (sample.flags & static_cast<PointFlags>(PointFlag::OutsideMeasuredRange)) != 0;
+            EXPECT_EQ(flagged, band.outsideMeasuredRange) << c.name << " at " << T << " K";
+            EXPECT_EQ(sample.details.ionised,
+                DerivePointDetails(band, point, params.ND, params.NA, params.ND2, params.NA2, c.statistics).ionised)
+                << c.name << " at " << T << " K";
+            unmeasured += flagged;
+        }
+        // The heavy dopings pass through the cold laws' unmeasured range; the light one never does.
+        EXPECT_EQ(unmeasured == 0, c.ND == 1e15) << c.name;
+    }
 }
 
 TEST(ExecuteSweep, StopsBeforeComputingAtZeroKelvinOrBelow)
