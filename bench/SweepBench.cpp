@@ -5,7 +5,8 @@
 // ND = 1e16 cm^-3, dED = 45 meV, 10 K to 1000 K by 0.01 K); the last two
 // differ by what the terminal output, formatting and host calls add.
 // BM_CommandLineCsv runs that sweep as CSV with the default columns, with
-// every column, with Fermi–Dirac statistics, and with the regime summary.
+// every column, with Fermi–Dirac statistics (on either path), and with the
+// regime summary.
 #include "cli/SweepCommand.h"
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
@@ -102,8 +103,9 @@ void BM_CommandLineSweep(benchmark::State& state)
 BENCHMARK(BM_CommandLineSweep)->Unit(benchmark::kMillisecond);
 
 // Every column works out each point's details again from the band model;
-// Fermi–Dirac statistics evaluate every midpoint, with F½ in place of exp;
-// the summary keeps every point with its details and fits them at the end.
+// Fermi–Dirac statistics take F½ in place of exp, on the replay path as
+// Boltzmann's (and on the plain one for comparison); the summary keeps every
+// point with its details and fits them at the end.
 void BM_CommandLineCsv(benchmark::State& state, const std::vector<std::string>& options)
 {
     std::FILE* devNull = std::fopen("/dev/null", "w");
@@ -125,6 +127,10 @@ BENCHMARK_CAPTURE(BM_CommandLineCsv, columns_all, std::vector<std::string> { "--
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_CommandLineCsv, statistics_fd, std::vector<std::string> { "--statistics", "fd" })
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(
+    BM_CommandLineCsv, statistics_fd_plain, std::vector<std::string> { "--statistics", "fd", "--plain-bisection" })
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_CommandLineCsv, summary, std::vector<std::string> { "--summary" })

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints, in one run, the figures of the sweep's speed:
 #  - mireval-sweep (one thread) against the NumPy anchors (float64 and long
-#    double) on the Si:P and the four-species sweeps: median CPU and wall of 5 rounds;
+#    double) on the Si:P and the four-species sweeps, under Boltzmann and
+#    Fermi–Dirac statistics: median CPU and wall of 5 rounds;
+#  - F½ against GSL's, in ns a call;
 #  - the worst-case point, in µs;
 #  - --jobs 1 against --jobs 2;
 #  - the window: idle CPU over 5 s, and the 99,001-point sweep's CPU, wall,
@@ -39,6 +41,8 @@ tool() { if [ "$2" = si-p ]; then measure $sweep "${si_p[@]}" $1; else measure $
 numpy() { measure /usr/bin/python3 bench/numpy_anchor.py --sweep "$([ "$2" = si-p ] && echo si-p || echo four-species)" --dtype "$1"; }
 row "mireval-sweep --jobs 1" tool "--jobs 1"
 row "mireval-sweep --jobs 1 --plain-bisection" tool "--jobs 1 --plain-bisection"
+row "--jobs 1 --statistics fd" tool "--jobs 1 --statistics fd"
+row "--jobs 1 --statistics fd --plain-bisection" tool "--jobs 1 --statistics fd --plain-bisection"
 row "mireval-sweep --jobs 2" tool "--jobs 2"
 # Every CSV column, and the same without the five transport columns (μn, μp, σ, ρ, R_H).
 row "--jobs 1 --columns all" tool "--jobs 1 --columns all"
@@ -49,6 +53,10 @@ row "NumPy long double (import included)" numpy longdouble
 echo
 echo "== worst case (NA = 1e21 at 300 K) and an ordinary point, one call each"
 build/bench/mireval_bench --benchmark_filter='BM_OnePoint' 2>/dev/null | grep BM_
+
+echo
+echo "== F½: the rational approximation against GSL's, per stretch of η"
+build/bench/mireval_bench --benchmark_filter='BM_FermiDiracHalf' 2>/dev/null | grep BM_
 
 if [ -x build/bench/mireval_window_bench ]; then
     echo

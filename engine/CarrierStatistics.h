@@ -10,8 +10,14 @@ enum class CarrierStatistics {
 };
 
 // The complete Fermi–Dirac integral of order 1/2, normalised so that it tends
-// to exp(eta) for eta → −∞ (GSL's gsl_sf_fermi_dirac_half). Gives 0 where
-// that underflows, +inf where it overflows and NaN for a NaN.
+// to exp(eta) for eta → −∞ (as GSL's gsl_sf_fermi_dirac_half). Gives 0 where
+// that underflows, +inf where it overflows and NaN for a NaN. Fukushima's
+// piecewise rational approximation (relative error about 1e-15); it never
+// falls as eta rises.
 double FermiDiracHalf(double eta);
+
+// The same from GSL's gsl_sf_fermi_dirac_half, with the same limits: the
+// reference the approximation is checked against.
+double FermiDiracHalfReference(double eta);
 
 } // namespace mireval

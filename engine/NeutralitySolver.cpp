@@ -69,16 +69,21 @@ TBisectionEnd BeyondTheEdges(const TChargeBalance& balance, const TBisectionEnd&
             continue; // still on the same side
         TBisectionEnd end = atEc ? PlainBisection(balance, inGap.lo, level) : PlainBisection(balance, level, inGap.hi);
         end.steps += inGap.steps + widening + 1;
-        end.evaluations = end.steps;
+        end.evaluations += inGap.evaluations + widening + 1;
         return end;
     }
     return inGap;
 }
 
+// The search between the edges, and under Fermi–Dirac statistics beyond them.
+TBisectionEnd Completed(const TChargeBalance& balance, CarrierStatistics statistics, const TBisectionEnd& inGap)
+{
+    return statistics == CarrierStatistics::FermiDirac ? BeyondTheEdges(balance, inGap) : inGap;
+}
+
 TBisectionEnd Bisected(const TChargeBalance& balance, CarrierStatistics statistics)
 {
-    const TBisectionEnd inGap = PlainBisection(balance);
-    return statistics == CarrierStatistics::FermiDirac ? BeyondTheEdges(balance, inGap) : inGap;
+    return Completed(balance, statistics, PlainBisection(balance));
 }
 
 } // namespace
@@ -107,6 +112,8 @@ TSweepPoint TNeutralitySolver::Solve(
         TKnownOutcomes known;
         if (SearchBracket(balance, guess, known))
             end = ReplayBisection(balance, known);
+        if (end)
+            end = Completed(balance, m_statistics, *end);
     }
     if (!end)
         end = Bisected(balance, m_statistics);

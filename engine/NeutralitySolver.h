@@ -44,16 +44,15 @@ enum class BisectionPath {
 // neutral point it lies, and every term rounds monotonically in EF. So once
 // two levels with known outcomes enclose the neutral point, every midpoint
 // outside them has a known outcome too, and only those inside need the
-// charges. The walk visits the same midpoints and ends on the same EF.
-//
-// With Fermi–Dirac statistics every midpoint is evaluated: the replay relies
-// on each term rounding monotonically, which holds for exp but is not
-// promised by the library's F½.
+// charges. The walk visits the same midpoints and ends on the same EF. Under
+// Fermi–Dirac statistics F½ never falls as η rises either (FermiDiracHalf);
+// a search that ends pinned at a band edge goes on beyond it as
+// SolveNeutrality's does, evaluating every midpoint there.
 class TNeutralitySolver {
 public:
     explicit TNeutralitySolver(
         BisectionPath path = BisectionPath::Replay, CarrierStatistics statistics = CarrierStatistics::Boltzmann)
-        : m_path(statistics == CarrierStatistics::Boltzmann ? path : BisectionPath::Plain)
+        : m_path(path)
         , m_statistics(statistics)
     {
     }

@@ -1,7 +1,8 @@
 // The replay path must give the plain bisection's bytes. It rests on every
 // term rounding monotonically in EF, which the exponentials of the C library
 // do not promise: these cases draw parameters over everything the program
-// accepts and compare the two paths bit for bit.
+// accepts and compare the two paths bit for bit, under both statistics (under
+// Fermi–Dirac statistics beyond the band edges too).
 #include "engine/BandModel.h"
 #include "engine/HostTables.h"
 #include "engine/NeutralitySolver.h"
@@ -43,6 +44,13 @@ bool SameReport(const TSolverReport& a, const TSolverReport& b)
         && a.pinnedAtEc == b.pinnedAtEc && std::memcmp(&a.charge, &b.charge, sizeof a.charge) == 0;
 }
 
+constexpr CarrierStatistics kBothStatistics[] = { CarrierStatistics::Boltzmann, CarrierStatistics::FermiDirac };
+
+const char* Name(CarrierStatistics statistics)
+{
+    return statistics == CarrierStatistics::FermiDirac ? "Fermi–Dirac: " : "Boltzmann: ";
+}
+
 class RandomInputs {
 public:
     explicit RandomInputs(unsigned seed)
@@ -76,46 +84,52 @@ private:
 // One point at a time, without a previous point to start from.
 TEST(BisectionPaths, SinglePointsMatchBitForBit)
 {
-    RandomInputs random(20261216);
-    int compared = 0;
-    for (int i = 0; i < 4000; ++i) {
-        const THostParams host = random.Host();
-        const Doping d = random.Doping_();
-        const double T = random.Temperature();
-        const TBandState band = EvaluateBandModel(T, host, d.dED, d.dEA, d.dED2, d.dEA2);
-        if (!(band.Eg > 0))
-            continue; // refused before a sweep starts
-        TSolverReport plainReport, replayReport;
-        const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport);
-        TNeutralitySolver solver;
-        const TSweepPoint replay = solver.Solve(band, d.ND, d.NA, d.ND2, d.NA2, &replayReport);
-        ASSERT_TRUE(SameBits(plain, replay)) << Describe(host, d, T);
-        ASSERT_TRUE(SameReport(plainReport, replayReport)) << Describe(host, d, T);
-        ++compared;
+    for (const CarrierStatistics statistics : kBothStatistics) {
+        RandomInputs random(20261216);
+        int compared = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const THostParams host = random.Host();
+            const Doping d = random.Doping_();
+            const double T = random.Temperature();
+            const TBandState band = EvaluateBandModel(T, host, d.dED, d.dEA, d.dED2, d.dEA2);
+            if (!(band.Eg > 0))
+                continue; // refused before a sweep starts
+            TSolverReport plainReport, replayReport;
+            const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport, statistics);
+            TNeutralitySolver solver(BisectionPath::Replay, statistics);
+            const TSweepPoint replay = solver.Solve(band, d.ND, d.NA, d.ND2, d.NA2, &replayReport);
+            ASSERT_TRUE(SameBits(plain, replay)) << Name(statistics) << Describe(host, d, T);
+            ASSERT_TRUE(SameReport(plainReport, replayReport)) << Name(statistics) << Describe(host, d, T);
+            ++compared;
+        }
+        EXPECT_GT(compared, 3000);
     }
-    EXPECT_GT(compared, 3000);
 }
 
 // Sweeps: each point starts from the levels found before it, over steps from
 // a hundredth of a kelvin to jumps across the whole range.
 TEST(BisectionPaths, SweepsMatchBitForBit)
 {
-    RandomInputs random(7);
-    for (int sweep = 0; sweep < 60; ++sweep) {
-        const THostParams host = random.Host();
-        const Doping d = random.Doping_();
-        const double step = random.Chance(0.5) ? random.Uniform(0.01, 0.2) : random.Uniform(1, 60);
-        double T = random.Uniform(1, 50);
-        TNeutralitySolver solver;
-        for (int point = 0; point < 150 && T <= 1000; ++point, T = T + (random.Chance(0.05) ? -step : step)) {
-            const TBandState band = EvaluateBandModel(T, host, d.dED, d.dEA, d.dED2, d.dEA2);
-            if (!(band.Eg > 0))
-                break;
-            TSolverReport plainReport, replayReport;
-            const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport);
-            const TSweepPoint replay = solver.Solve(band, d.ND, d.NA, d.ND2, d.NA2, &replayReport);
-            ASSERT_TRUE(SameBits(plain, replay)) << "point " << point << " of " << Describe(host, d, T);
-            ASSERT_TRUE(SameReport(plainReport, replayReport)) << "point " << point << " of " << Describe(host, d, T);
+    for (const CarrierStatistics statistics : kBothStatistics) {
+        RandomInputs random(7);
+        for (int sweep = 0; sweep < 60; ++sweep) {
+            const THostParams host = random.Host();
+            const Doping d = random.Doping_();
+            const double step = random.Chance(0.5) ? random.Uniform(0.01, 0.2) : random.Uniform(1, 60);
+            double T = random.Uniform(1, 50);
+            TNeutralitySolver solver(BisectionPath::Replay, statistics);
+            for (int point = 0; point < 150 && T <= 1000; ++point, T = T + (random.Chance(0.05) ? -step : step)) {
+                const TBandState band = EvaluateBandModel(T, host, d.dED, d.dEA, d.dED2, d.dEA2);
+                if (!(band.Eg > 0))
+                    break;
+                TSolverReport plainReport, replayReport;
+                const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport, statistics);
+                const TSweepPoint replay = solver.Solve(band, d.ND, d.NA, d.ND2, d.NA2, &replayReport);
+                ASSERT_TRUE(SameBits(plain, replay))
+                    << Name(statistics) << "point " << point << " of " << Describe(host, d, T);
+                ASSERT_TRUE(SameReport(plainReport, replayReport))
+                    << Name(statistics) << "point " << point << " of " << Describe(host, d, T);
+            }
         }
     }
 }
@@ -142,18 +156,20 @@ TEST(BisectionPaths, EdgeCasesMatchAndTheWorstCaseIsCheap)
         { "no number for the gap", { 1.17, 0, -300, 0.33, 0.55, 6 }, 300, { 1e16, 45 } },
         { "a negative gap", { -0.5, 0, 100, 0.33, 0.55, 6 }, 300, { 1e16, 45 } },
     };
-    for (const Case& c : cases) {
-        const TBandState band =
-            EvaluateBandModel(c.T, c.host, c.doping.dED, c.doping.dEA, c.doping.dED2, c.doping.dEA2);
-        const Doping& d = c.doping;
-        TSolverReport plainReport, replayReport;
-        const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport);
-        TNeutralitySolver solver;
-        const TSweepPoint replay = solver.Solve(band, d.ND, d.NA, d.ND2, d.NA2, &replayReport);
-        EXPECT_TRUE(SameBits(plain, replay)) << c.name;
-        EXPECT_TRUE(SameReport(plainReport, replayReport)) << c.name;
-        // Even from no previous point, no more work than the plain path's.
-        EXPECT_LE(replayReport.evaluations, plainReport.evaluations + 16) << c.name;
+    for (const CarrierStatistics statistics : kBothStatistics) {
+        for (const Case& c : cases) {
+            const TBandState band =
+                EvaluateBandModel(c.T, c.host, c.doping.dED, c.doping.dEA, c.doping.dED2, c.doping.dEA2);
+            const Doping& d = c.doping;
+            TSolverReport plainReport, replayReport;
+            const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport, statistics);
+            TNeutralitySolver solver(BisectionPath::Replay, statistics);
+            const TSweepPoint replay = solver.Solve(band, d.ND, d.NA, d.ND2, d.NA2, &replayReport);
+            EXPECT_TRUE(SameBits(plain, replay)) << Name(statistics) << c.name;
+            EXPECT_TRUE(SameReport(plainReport, replayReport)) << Name(statistics) << c.name;
+            // Even from no previous point, no more work than the plain path's.
+            EXPECT_LE(replayReport.evaluations, plainReport.evaluations + 16) << Name(statistics) << c.name;
+        }
     }
 
     // The worst case of the plain path, 16,383 midpoints, walks them without charges.
@@ -162,6 +178,45 @@ TEST(BisectionPaths, EdgeCasesMatchAndTheWorstCaseIsCheap)
     TNeutralitySolver().Solve(band, 0, 1e21, 0, 0, &report);
     EXPECT_EQ(report.steps, 16383);
     EXPECT_LE(report.evaluations, 12);
+}
+
+// Fermi–Dirac sweeps of degenerate silicon: the Fermi level enters a band
+// (or starts in it) and comes back, and each point must still be the plain
+// path's to the bit, the part of the search beyond the band edge included.
+TEST(BisectionPaths, DegenerateFermiDiracSweepsMatchBitForBit)
+{
+    struct Case {
+        const char* name;
+        Doping doping;
+        double from, to, step;  // [K]
+        bool inTheGap, inABand; // where EF is found along the sweep
+    };
+    const Case cases[] = {
+        { "P 1e20 at 45 meV", { 1e20, 45 }, 10, 1000, 0.37, true, false },
+        { "donors 1e20 at 10 meV: into the conduction band", { 1e20, 10 }, 10, 1000, 0.37, true, true },
+        { "donors 1e19 at 1 meV: out of the conduction band", { 1e19, 1 }, 10, 1000, 0.37, true, true },
+        { "acceptors 1e20 at 10 meV", { 0, 0, 1e20, 10 }, 10, 1000, 0.37, true, true },
+        { "donors 1e21 at 10 meV with acceptors 1e18", { 1e21, 10, 1e18, 45 }, 10, 1000, 0.37, true, true },
+        { "donors 1e21 at Ec, steps of 20 K", { 1e21, 0 }, 10, 1000, 20, false, true },
+        { "donors 1e20 at 10 meV, steps of 0.01 K", { 1e20, 10 }, 10, 60, 0.01, true, true },
+    };
+    for (const Case& c : cases) {
+        const Doping& d = c.doping;
+        TNeutralitySolver solver(BisectionPath::Replay, CarrierStatistics::FermiDirac);
+        bool inTheGap = false, inABand = false;
+        for (double T = c.from; T <= c.to; T += c.step) {
+            const TBandState band = EvaluateBandModel(T, HostTable[0], d.dED, d.dEA, d.dED2, d.dEA2);
+            TSolverReport plainReport, replayReport;
+            const TSweepPoint plain =
+                SolveNeutrality(band, d.ND, d.NA, d.ND2, d.NA2, &plainReport, CarrierStatistics::FermiDirac);
+            const TSweepPoint replay = solver.Solve(band, d.ND, d.NA, d.ND2, d.NA2, &replayReport);
+            ASSERT_TRUE(SameBits(plain, replay)) << c.name << " at " << T << " K";
+            ASSERT_TRUE(SameReport(plainReport, replayReport)) << c.name << " at " << T << " K";
+            (plain.EF > plain.Eg || plain.EF < 0 ? inABand : inTheGap) = true;
+        }
+        EXPECT_EQ(inTheGap, c.inTheGap) << c.name;
+        EXPECT_EQ(inABand, c.inABand) << c.name;
+    }
 }
 
 TEST(BisectionPaths, PlainPathEvaluatesEveryMidpoint)
@@ -174,6 +229,16 @@ TEST(BisectionPaths, PlainPathEvaluatesEveryMidpoint)
     TNeutralitySolver replay(BisectionPath::Replay);
     replay.Solve(band, 1e16, 0, 0, 0, &report);
     EXPECT_LT(report.evaluations, report.steps / 2);
+    // Under Fermi–Dirac statistics too, now that F½ never falls as η rises:
+    // here from the levels of the two points before.
+    TNeutralitySolver fermiDirac(BisectionPath::Replay, CarrierStatistics::FermiDirac);
+    for (const double T : { 299.98, 299.99 })
+        fermiDirac.Solve(EvaluateBandModel(T, HostTable[0], 45, 0, 0, 0), 1e16, 0, 0, 0);
+    fermiDirac.Solve(band, 1e16, 0, 0, 0, &report);
+    EXPECT_LT(report.evaluations, report.steps);
+    TNeutralitySolver fermiDiracPlain(BisectionPath::Plain, CarrierStatistics::FermiDirac);
+    fermiDiracPlain.Solve(band, 1e16, 0, 0, 0, &report);
+    EXPECT_EQ(report.evaluations, report.steps);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 
 namespace mireval {
@@ -139,6 +140,83 @@ TEST(FermiDiracHalf, ExtremeArgumentsGiveLimitsInsteadOfAborting)
     }
 
     EXPECT_TRUE(std::isnan(FermiDiracHalf(std::numeric_limits<double>::quiet_NaN())));
+}
+
+// The pieces of the approximation meet at these η; −40 is where e^η alone takes over.
+constexpr double kJoints[] = { -40, -2, 0, 2, 5, 10, 20, 40 };
+
+TEST(FermiDiracHalf, AgreesWithTheLibraryWhereverTheSolverGoes)
+{
+    // Both limits as in the library's wrapper.
+    for (const double eta : { -1e300, -745.0, -720.0, -40.0, 1e300, std::numeric_limits<double>::infinity() })
+        EXPECT_EQ(FermiDiracHalf(eta), FermiDiracHalfReference(eta)) << "eta " << eta;
+    EXPECT_TRUE(std::isnan(FermiDiracHalfReference(std::numeric_limits<double>::quiet_NaN())));
+
+    // The library's own error reaches 3.4e-15 beyond η = 20 and 7.6e-15 in its
+    // asymptotic form far in the band (against 34-digit values); the
+    // approximation's is about 2e-16, so the two differ by the library's: at
+    // most 7.64e-15 in these tables, at η = 1.9e9.
+    double largest = 0;
+    for (double eta = -50; eta <= 100; eta += 0.000977) // 153,000 levels
+        largest = std::max(largest, RelativeDifference(FermiDiracHalf(eta), FermiDiracHalfReference(eta)));
+    // Beyond the band edges the solver doubles its step up to 2^30 kT.
+    for (double eta = 100; eta <= 0x1p31; eta *= 1.0001)
+        largest = std::max(largest, RelativeDifference(FermiDiracHalf(eta), FermiDiracHalfReference(eta)));
+    EXPECT_LE(largest, 8e-15);
+    EXPECT_GT(largest, 1e-16); // two methods, not the same code twice
+}
+
+TEST(FermiDiracHalf, IsWithinAUnitInTheLastPlaceOfTheQuadrature)
+{
+    // The quadrature is good to about 1e-18; this bound is what the published
+    // approximation promises once rounded to double.
+    for (double eta = -40; eta <= 120; eta += 0.0731) {
+        const long double reference = QuadratureFermiDiracHalf(eta);
+        const long double error = std::fabs((FermiDiracHalf(eta) - reference) / reference);
+        EXPECT_LE(error, 2.5e-16L) << "eta " << eta;
+    }
+    for (const Tabulated& row : kTabulated)
+        EXPECT_LE(RelativeDifference(FermiDiracHalf(row.eta), row.value), 2.5e-16) << "eta " << row.eta;
+}
+
+// The solver's replay path skips levels whose outcome a neighbour decides, so
+// n and p must never fall as the level rises, to the last bit.
+TEST(FermiDiracHalf, NeverFallsAsEtaRises)
+{
+    const auto countFalls = [](double from, int neighbours, int& falls) {
+        double eta = from, last = FermiDiracHalf(eta);
+        for (int i = 0; i < neighbours; ++i) {
+            eta = std::nextafter(eta, HUGE_VAL);
+            const double value = FermiDiracHalf(eta);
+            if (value < last)
+                ++falls;
+            last = value;
+        }
+    };
+    int falls = 0;
+    // Every double within 100,000 of each joint, where two pieces meet.
+    for (const double joint : kJoints) {
+        double start = joint;
+        for (int i = 0; i < 100000; ++i)
+            start = std::nextafter(start, -HUGE_VAL);
+        countFalls(start, 200000, falls);
+    }
+    // Near 0, where the doubles crowd: 1,000 neighbours in every binade.
+    for (int exponent = -1074; exponent <= 1; ++exponent) {
+        countFalls(std::ldexp(1.0, exponent), 1000, falls);
+        countFalls(-std::ldexp(1.0, exponent), 1000, falls);
+    }
+    // A dense table, and runs of neighbours at random levels far into the band.
+    double last = FermiDiracHalf(-50);
+    for (double eta = -50; eta <= 100; eta += 1e-5) {
+        const double value = FermiDiracHalf(eta);
+        falls += value < last ? 1 : 0;
+        last = value;
+    }
+    std::mt19937_64 random(2015);
+    for (int i = 0; i < 20000; ++i)
+        countFalls(std::exp(std::uniform_real_distribution<double>(-5, 21.5)(random)) - 45, 64, falls);
+    EXPECT_EQ(falls, 0);
 }
 
 // Sweeps where the carriers stay non-degenerate. Fermi–Dirac lowers each band's
