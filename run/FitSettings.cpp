@@ -292,6 +292,7 @@ TFitRequest FitRequestFor(const RunRequest& request, const FitOptions& fit, std:
     fitRequest.data = std::move(points);
     fitRequest.range = fit.range;
     fitRequest.weighting = fit.weighting;
+    fitRequest.jobs = JobsOf(request);
     return fitRequest;
 }
 
