@@ -1,4 +1,5 @@
-// Fitting measured data: 60 points of n-type Si with 3 free parameters, 60
+// Fitting measured data: 60 points of n-type Si with 3 free parameters,
+// 19,001 points of it under Fermi–Dirac statistics on 1 and 2 threads, 60
 // R_H and 60 ρ points of p-type Ge fitted together with 4, and reading a
 // file of 10,000 lines.
 #include "engine/HostTables.h"
@@ -16,21 +17,24 @@ namespace {
 
 using namespace mireval;
 
-TFitRequest SiliconRequest()
+// n-type Si with 2 % noise, fitted for ND, ΔED and NA from a start well off:
+// 60 points from 20 K to 400 K evenly in ln T, or 19,001 from 20 K to 400 K
+// by 0.02 K.
+TFitRequest SiliconRequest(CarrierStatistics statistics = CarrierStatistics::Boltzmann, bool many = false)
 {
     TCarrierParams truth;
     truth.Host = HostTable[0];
     truth.ND = 1e16, truth.dED = 45, truth.NA = 2e15, truth.dEA = 45;
-    constexpr int kPoints = 60;
+    const int points = many ? 19001 : 60;
     std::vector<double> temperatures;
-    temperatures.reserve(kPoints);
-    for (int i = 0; i < kPoints; ++i)
-        temperatures.push_back(20 * std::pow(20.0, i / (kPoints - 1.0)));
+    temperatures.reserve(static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i)
+        temperatures.push_back(many ? 20 + 0.02 * i : 20 * std::pow(20.0, i / (points - 1.0)));
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, 0.02);
     TFitRequest request;
-    const std::vector<double> model =
-        ModelDensities(truth, CarrierStatistics::Boltzmann, HostModel::Standard, false, temperatures);
+    request.statistics = statistics;
+    const std::vector<double> model = ModelDensities(truth, statistics, HostModel::Standard, false, temperatures);
     for (std::size_t i = 0; i < model.size(); ++i)
         request.data.push_back({ temperatures[i], model[i] * std::exp(noise(random)), std::nullopt });
     request.start = truth;
@@ -45,13 +49,42 @@ void BM_Fit60Points3Free(benchmark::State& state)
     TFitResult result;
     for ([[maybe_unused]] auto _ : state) {
         result = FitCarrierDensity(request);
-        benchmark::DoNotOptimize(result.chi2PerDof);
+        // Not the double itself: its "+r" constraint garbles it under GCC.
+        benchmark::DoNotOptimize(result.model.data());
     }
     state.counters["iterations"] = result.iterations;
     state.counters["model_evaluations"] = result.modelEvaluations;
     state.counters["converged"] = result.converged;
 }
 BENCHMARK(BM_Fit60Points3Free)->Unit(benchmark::kMillisecond);
+
+// The terminal's fit of 19,001 points with 3 free, the model solved on
+// state.range(0) threads (--jobs).
+void BM_Fit19001Points(benchmark::State& state, CarrierStatistics statistics)
+{
+    TFitRequest request = SiliconRequest(statistics, true);
+    request.jobs = static_cast<int>(state.range(0));
+    TFitResult result;
+    for ([[maybe_unused]] auto _ : state) {
+        result = FitCarrierDensity(request);
+        benchmark::DoNotOptimize(result.model.data());
+    }
+    state.counters["iterations"] = result.iterations;
+    state.counters["model_evaluations"] = result.modelEvaluations;
+    state.counters["converged"] = result.converged;
+}
+BENCHMARK_CAPTURE(BM_Fit19001Points, fd, CarrierStatistics::FermiDirac)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Fit19001Points, boltzmann, CarrierStatistics::Boltzmann)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // p-Ge with 1e15 cm^-3 acceptors, 200–450 K through R_H's sign change: R_H
 // and ρ of the host's own mobilities with 1 % noise, at the same 60

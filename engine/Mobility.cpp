@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <gsl/gsl_sf_expint.h>
 #include <limits>
 #include <numbers>
+#include <string>
 
 namespace mireval {
 
@@ -173,6 +175,15 @@ bool usable(double value)
     return std::isfinite(value) && value > 0;
 }
 
+// '0', '-5', 'nan': the value as the refusal quotes it, in the shortest
+// digits that read back as it.
+std::string quotedValue(double value)
+{
+    std::array<char, 32> digits {};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    return "'" + std::string(digits.data(), end) + "'";
+}
+
 double germanium(const ConwellWeisskopfTerms& c, double lattice, double T, double N)
 {
     if (N <= 0)
@@ -199,7 +210,7 @@ std::variant<TMobilityModel, std::string> ResolveMobilityModel(
     } };
     for (const auto& [value, name] : given) {
         if (*value && !usable(**value))
-            return std::string(name) + ": 0 より大きい有限の値が必要です";
+            return std::string(name) + ": " + quotedValue(**value) + " は0より大きい有限の数ではありません";
     }
     const bool ownRow = hostRow && *hostRow >= 0 && *hostRow < kHostRowCount;
     if (!ownRow) {

@@ -39,7 +39,8 @@ TMobilityModel HostMobilityModel(int hostRow);
 // The model for a run on host row `hostRow` (none: host values by hand) with
 // the inputs over the host's defaults. Host values by hand need all four
 // inputs: the error then names the ones missing ("--mun300, --mup-exp"), with
-// the terminal's option names. A value ≤ 0 or not finite is an error naming it.
+// the terminal's option names. A value ≤ 0 or not finite is an error naming
+// it and the value ("--mun300: '0' は…").
 std::variant<TMobilityModel, std::string> ResolveMobilityModel(
     std::optional<int> hostRow, const TMobilityInputs& inputs);
 

@@ -94,6 +94,22 @@ TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double
     return PointAt(band, Bisected(TChargeBalance(band, ND, NA, ND2, NA2, statistics), statistics), ND + ND2, report);
 }
 
+TSweepPoint SolveNeutralityNear(
+    const TBandState& band, double ND, double NA, double ND2, double NA2, Extended guess, CarrierStatistics statistics)
+{
+    const TChargeBalance balance(band, ND, NA, ND2, NA2, statistics);
+    TKnownOutcomes known;
+    std::optional<TBisectionEnd> end;
+    if (SearchBracket(balance, guess / kJoulesToElectronvolts, known))
+        end = ReplayBisection(balance, known);
+    if (!end)
+        end = PlainBisection(balance);
+    // A level inside a band is searched beyond the edge as the plain path does.
+    if (statistics == CarrierStatistics::FermiDirac)
+        end = BeyondTheEdges(balance, *end);
+    return PointAt(band, *end, ND + ND2, nullptr);
+}
+
 TSweepPoint TNeutralitySolver::Solve(
     const TBandState& band, double ND, double NA, double ND2, double NA2, TSolverReport* report)
 {

@@ -31,6 +31,14 @@ inline constexpr Extended kNeutralityTolerance = 0.001L;
 TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double ND2, double NA2,
     TSolverReport* report = nullptr, CarrierStatistics statistics = CarrierStatistics::Boltzmann);
 
+// The same point as SolveNeutrality, found from `guess` [eV], a level near
+// the neutral one (of nearby inputs): a narrow bracket first, then the same
+// midpoints walked, evaluating only those inside it. The same bytes under
+// Boltzmann statistics; under Fermi–Dirac the same but for the rounding of
+// F½, which is not promised to be monotone (see TNeutralitySolver).
+TSweepPoint SolveNeutralityNear(const TBandState& band, double ND, double NA, double ND2, double NA2, Extended guess,
+    CarrierStatistics statistics = CarrierStatistics::Boltzmann);
+
 // How a sweep finds its Fermi levels. Both give the same bytes.
 enum class BisectionPath {
     Replay, // find a narrow bracket first, then walk the same midpoints evaluating only those inside it

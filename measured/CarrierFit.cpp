@@ -5,6 +5,7 @@
 #include "engine/NeutralitySolver.h"
 #include "engine/PhysicalConstants.h"
 #include "measured/FitModel.h"
+#include "sweep/SolverPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,18 +32,32 @@ double logOf(double value)
     return std::isfinite(value) ? std::log(value) : 750.0;
 }
 
+struct GslFree {
+    void operator()(gsl_multifit_nlinear_workspace* w) const { gsl_multifit_nlinear_free(w); }
+    void operator()(gsl_vector* v) const { gsl_vector_free(v); }
+    void operator()(gsl_matrix* m) const { gsl_matrix_free(m); }
+};
+template <typename T> using GslPtr = std::unique_ptr<T, GslFree>;
+using GslVector = GslPtr<gsl_vector>;
+
 // What GSL calls back with. The residuals are the sets' points in order;
 // the model is solved once per distinct temperature.
 struct FitState {
     const TFitRequest& request;
     std::vector<TFitDataSet> sets;
-    bool transport = false;              // some set needs the mobilities
-    std::vector<double> temperatures {}; // distinct, for the model
-    std::vector<std::size_t> at {};      // per residual: its temperature's index
-    std::vector<std::size_t> setOf {};   // per residual: its set
-    std::vector<double> measured {};     // per residual: ln of a positive value, else the value
-    std::vector<double> weights {};      // per residual: 1/σ of what `measured` holds
-    std::vector<double> setScales {};    // per set: 1, or 1/its scatter in a joint fit
+    bool transport = false;               // some set needs the mobilities
+    std::vector<double> temperatures {};  // distinct, for the model
+    std::vector<std::size_t> at {};       // per residual: its temperature's index
+    std::vector<std::size_t> setOf {};    // per residual: its set
+    std::vector<double> measured {};      // per residual: ln of a positive value, else the value
+    std::vector<double> weights {};       // per residual: 1/σ of what `measured` holds
+    std::vector<double> setScales {};     // per set: 1, or 1/its scatter in a joint fit
+    std::unique_ptr<TSolverPool> pool {}; // with more than one job
+    double step = 0;                      // of the forward differences, relative
+    // The last residuals evaluated, their position and model: the Jacobian
+    // there needs them, and so does the fitted model once the fit ends there.
+    std::vector<double> lastX {}, lastF {};
+    std::vector<TFitModelPoint> lastModel {};
     int evaluations = 0;
     bool cancelled = false;
 
@@ -61,25 +76,41 @@ struct FitState {
                 IsFitLogarithmic(p) ? std::exp(v) : std::fabs(v);
         }
     }
-    std::vector<TFitModelPoint> ModelAt(const TCarrierParams& params, const TMobilityModel& mobility) const
+    std::vector<TFitModelPoint> ModelAt(
+        const TCarrierParams& params, const TMobilityModel& mobility, const TFitModelSolve& solve = {}) const
     {
-        return FitModelPoints(
-            params, mobility, request.statistics, request.hostModel, request.hallFactor, transport, temperatures);
+        return FitModelPoints(params, mobility, request.statistics, request.hostModel, request.hallFactor, transport,
+            temperatures, solve);
+    }
+    // The model at GSL's position, from the levels of `near` when given.
+    std::vector<TFitModelPoint> ModelAt(const gsl_vector* x, const std::vector<TFitModelPoint>* near)
+    {
+        ++evaluations;
+        TCarrierParams params;
+        TMobilityModel mobility;
+        InputsAt(x, params, mobility);
+        return ModelAt(params, mobility, { pool.get(), near });
+    }
+    bool Cancelled()
+    {
+        cancelled = cancelled || (request.cancel && request.cancel->load());
+        return cancelled;
+    }
+    bool AtLast(const gsl_vector* x) const
+    {
+        if (lastX.size() != x->size)
+            return false;
+        for (std::size_t k = 0; k < x->size; ++k) {
+            if (!(lastX[k] == gsl_vector_get(x, k)))
+                return false;
+        }
+        return true;
     }
 };
 
-int residuals(const gsl_vector* x, void* data, gsl_vector* f)
+// Each residual from the model, in the residuals' order.
+template <typename Store> void residualsOf(const FitState& state, const std::vector<TFitModelPoint>& model, Store store)
 {
-    auto& state = *static_cast<FitState*>(data);
-    if (state.request.cancel && state.request.cancel->load()) {
-        state.cancelled = true;
-        return GSL_EBADFUNC;
-    }
-    ++state.evaluations;
-    TCarrierParams params;
-    TMobilityModel mobility;
-    state.InputsAt(x, params, mobility);
-    const std::vector<TFitModelPoint> model = state.ModelAt(params, mobility);
     for (std::size_t i = 0; i < state.at.size(); ++i) {
         const std::size_t set = state.setOf[i];
         const MeasuredQuantity quantity = state.sets[set].quantity;
@@ -88,7 +119,50 @@ int residuals(const gsl_vector* x, void* data, gsl_vector* f)
             value = logOf(value);
         else if (!std::isfinite(value))
             value = 0;
-        gsl_vector_set(f, i, (value - state.measured[i]) * state.weights[i] * state.setScales[set]);
+        store(i, (value - state.measured[i]) * state.weights[i] * state.setScales[set]);
+    }
+}
+
+int residuals(const gsl_vector* x, void* data, gsl_vector* f)
+{
+    auto& state = *static_cast<FitState*>(data);
+    if (state.Cancelled())
+        return GSL_EBADFUNC;
+    // Each level searched from the last model's: the plain bisection's
+    // point (to the bit under Boltzmann statistics), found in a few steps.
+    state.lastModel = state.ModelAt(x, state.lastModel.empty() ? nullptr : &state.lastModel);
+    residualsOf(state, state.lastModel, [f](std::size_t i, double r) { gsl_vector_set(f, i, r); });
+    state.lastX.assign(x->data, x->data + x->size);
+    state.lastF.assign(f->data, f->data + f->size);
+    return GSL_SUCCESS;
+}
+
+// The forward differences GSL would take (the same step, the same
+// arithmetic), but from the residuals already evaluated at x, and each
+// shifted model solved from the levels found at x.
+int jacobian(const gsl_vector* x, void* data, gsl_matrix* J)
+{
+    auto& state = *static_cast<FitState*>(data);
+    if (!state.AtLast(x)) {
+        GslVector f(gsl_vector_alloc(J->size1));
+        if (const int status = residuals(x, data, f.get()); status != GSL_SUCCESS)
+            return status;
+    }
+    GslVector shifted(gsl_vector_alloc(x->size));
+    gsl_vector_memcpy(shifted.get(), x);
+    for (std::size_t j = 0; j < x->size; ++j) {
+        if (state.Cancelled())
+            return GSL_EBADFUNC;
+        const double xj = gsl_vector_get(x, j);
+        double delta = state.step * std::fabs(xj);
+        if (delta == 0.0)
+            delta = state.step;
+        gsl_vector_set(shifted.get(), j, xj + delta);
+        const std::vector<TFitModelPoint> model = state.ModelAt(shifted.get(), &state.lastModel);
+        gsl_vector_set(shifted.get(), j, xj);
+        const double inverse = 1.0 / delta;
+        residualsOf(
+            state, model, [&](std::size_t i, double r) { gsl_matrix_set(J, i, j, (r - state.lastF[i]) * inverse); });
     }
     return GSL_SUCCESS;
 }
@@ -103,13 +177,6 @@ std::string stopReasonText(int status, int info)
         return "これ以上よくなりません";
     return std::string("計算できませんでした (") + gsl_strerror(status) + ")";
 }
-
-struct GslFree {
-    void operator()(gsl_multifit_nlinear_workspace* w) const { gsl_multifit_nlinear_free(w); }
-    void operator()(gsl_vector* v) const { gsl_vector_free(v); }
-    void operator()(gsl_matrix* m) const { gsl_matrix_free(m); }
-};
-template <typename T> using GslPtr = std::unique_ptr<T, GslFree>;
 
 // Whether the residuals move with each free parameter. GSL's covariance
 // would give such a parameter an error of 0, as if it were known exactly.
@@ -538,10 +605,13 @@ void takeFitted(const gsl_vector* x, const FitState& state, TFitResult& result)
     }
 }
 
-// Each set's model at its points, and all of them in order as `model`.
-void fillModel(const FitState& state, TFitResult& result)
+// Each set's model at its points, and all of them in order as `model`:
+// the last evaluated where the fit ended there.
+void fillModel(const gsl_vector* x, const FitState& state, TFitResult& result)
 {
-    const std::vector<TFitModelPoint> model = state.ModelAt(result.fitted, result.fittedMobility);
+    const std::vector<TFitModelPoint> model = state.AtLast(x) && state.lastModel.size() == state.temperatures.size()
+        ? state.lastModel
+        : state.ModelAt(result.fitted, result.fittedMobility, { state.pool.get(), nullptr });
     for (std::size_t i = 0; i < state.at.size(); ++i) {
         TFitSetResult& set = result.sets[state.setOf[i]];
         set.model.push_back(ModelValue(model[state.at[i]], set.quantity));
@@ -575,11 +645,14 @@ TFitResult FitCarrierDensity(const TFitRequest& request)
     GslPtr<gsl_vector> x = startVariables(request);
     gsl_multifit_nlinear_fdf fdf {};
     fdf.f = residuals;
-    fdf.df = nullptr; // finite differences
+    fdf.df = jacobian;
     fdf.n = n;
     fdf.p = p;
     fdf.params = &state;
     gsl_multifit_nlinear_parameters parameters = gsl_multifit_nlinear_default_parameters();
+    state.step = parameters.h_df;
+    if (request.jobs > 1)
+        state.pool = std::make_unique<TSolverPool>(request.jobs);
     GslPtr<gsl_multifit_nlinear_workspace> work(
         gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &parameters, n, p));
     gsl_set_error_handler_off();
@@ -589,6 +662,7 @@ TFitResult FitCarrierDensity(const TFitRequest& request)
          pass < 2 && !state.cancelled && rescaleBySetScatter(gsl_multifit_nlinear_residual(work.get()), state);
          ++pass) {
         gsl_vector_memcpy(x.get(), gsl_multifit_nlinear_position(work.get()));
+        state.lastX.clear(); // its residuals were of the former scales
         result.converged = false;
         iterate(gsl_multifit_nlinear_init(x.get(), &fdf, work.get()), work.get(), request, result);
     }
@@ -600,7 +674,7 @@ TFitResult FitCarrierDensity(const TFitRequest& request)
     takeFitted(gsl_multifit_nlinear_position(work.get()), state, result);
     if (!result.cancelled) {
         judge(work.get(), state, result);
-        fillModel(state, result);
+        fillModel(gsl_multifit_nlinear_position(work.get()), state, result);
         findSignChanges(state, result);
     }
     return result;

@@ -131,6 +131,8 @@ struct TFitRequest {
     TMobilityModel mobility; // the start of the mobilities, for data other than n and p
     double hallFactor = 1;   // r_H in the model's R_H
     int mostIterations = 200;
+    // Threads that solve the model's temperatures: the same results on any number.
+    int jobs = 1;
     const std::atomic<bool>* cancel = nullptr;   // looked at between model evaluations
     std::function<void(int iteration)> progress; // after each iteration
 };

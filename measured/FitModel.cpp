@@ -6,28 +6,65 @@
 #include "engine/PhysicalConstants.h"
 #include "engine/PointDetails.h"
 #include "measured/CarrierFit.h"
+#include "sweep/SolverPool.h"
+
+#include <exception>
 
 namespace mireval {
 
+namespace {
+
+TFitModelPoint modelPointAt(const TCarrierParams& params, const TMobilityModel& mobility, CarrierStatistics statistics,
+    const THostBand& hostBand, double hallFactor, bool transport, double T, const TFitModelPoint* near)
+{
+    const TBandState band = hostBand.At(T);
+    const TSweepPoint solved = near
+        ? SolveNeutralityNear(band, params.ND, params.NA, params.ND2, params.NA2, near->EF, statistics)
+        : SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, statistics);
+    TFitModelPoint point;
+    point.n = static_cast<double>(PerCubicCentimetre(solved.n));
+    point.p = static_cast<double>(PerCubicCentimetre(solved.p));
+    point.EF = solved.EF;
+    if (transport) {
+        const double N = IonisedImpurities(band, solved, params.ND, params.NA, params.ND2, params.NA2);
+        point.transport = TransportOf(EvaluateMobilities(mobility, T, N), point.n, point.p, hallFactor);
+    }
+    return point;
+}
+
+} // namespace
+
 std::vector<TFitModelPoint> FitModelPoints(const TCarrierParams& params, const TMobilityModel& mobility,
     CarrierStatistics statistics, HostModel hostModel, double hallFactor, bool transport,
-    const std::vector<double>& temperatures)
+    const std::vector<double>& temperatures, const TFitModelSolve& solve)
 {
-    std::vector<TFitModelPoint> points;
-    points.reserve(temperatures.size());
+    std::vector<TFitModelPoint> points(temperatures.size());
     const THostBand hostBand(hostModel, params.Host, params);
-    for (const double T : temperatures) {
-        const TBandState band = hostBand.At(T);
-        const TSweepPoint solved =
-            SolveNeutrality(band, params.ND, params.NA, params.ND2, params.NA2, nullptr, statistics);
-        TFitModelPoint point;
-        point.n = static_cast<double>(PerCubicCentimetre(solved.n));
-        point.p = static_cast<double>(PerCubicCentimetre(solved.p));
-        if (transport) {
-            const double N = IonisedImpurities(band, solved, params.ND, params.NA, params.ND2, params.NA2);
-            point.transport = TransportOf(EvaluateMobilities(mobility, T, N), point.n, point.p, hallFactor);
+    const bool near = solve.near && solve.near->size() == temperatures.size();
+    const auto solvePart = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            points[i] = modelPointAt(params, mobility, statistics, hostBand, hallFactor, transport, temperatures[i],
+                near ? &(*solve.near)[i] : nullptr);
         }
-        points.push_back(point);
+    };
+    if (!solve.pool || solve.pool->Jobs() < 2 || temperatures.size() < 2) {
+        solvePart(0, temperatures.size());
+        return points;
+    }
+    // Contiguous parts, one per thread; the first exception is thrown here.
+    const auto parts = static_cast<std::size_t>(solve.pool->Jobs());
+    std::vector<std::exception_ptr> failures(parts);
+    solve.pool->Run([&](int part) {
+        const auto k = static_cast<std::size_t>(part);
+        try {
+            solvePart(temperatures.size() * k / parts, temperatures.size() * (k + 1) / parts);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
     return points;
 }

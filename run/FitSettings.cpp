@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <variant>
 
 namespace mireval {
@@ -186,10 +187,36 @@ std::string ApplyFitWeights(const std::string& weights, FitOptions& fit)
     return {};
 }
 
+namespace {
+
+// The fit's own options that `fit` shows were given, for a message; all
+// of them when none shows.
+std::string givenFitOptions(const FitOptions& fit)
+{
+    const std::pair<bool, const char*> options[] = {
+        { !fit.free.empty(), "--free" },
+        { fit.holes.has_value(), "--fit-carrier" },
+        { fit.range.Bounded(), "--fit-range" },
+        { fit.weighting != FitWeighting::Auto, "--fit-weights" },
+        { fit.quantity.has_value(), "--fit-quantity" },
+        { fit.hallSetup.has_value(), "--hall-setup" },
+        { fit.celsius, "--celsius" },
+    };
+    std::string given, all;
+    for (const auto& [shown, name] : options) {
+        if (shown)
+            given += (given.empty() ? "" : ", ") + std::string(name);
+        all += (all.empty() ? "" : ", ") + std::string(name);
+    }
+    return given.empty() ? all : given;
+}
+
+} // namespace
+
 std::string MissingFitChoice(const FitOptions& fit)
 {
     if (fit.dataPath.empty())
-        return "--free, --fit-carrier, --hall-factor: 測定データを --fit で指定してください";
+        return givenFitOptions(fit) + ": 測定データを --fit で指定してください";
     if (fit.free.empty())
         return "--fit: フィットする値を --free で指定してください (例: --free ND,dED)";
     for (const FitFileChoice& file : FitFiles(fit)) {
@@ -292,6 +319,7 @@ TFitRequest FitRequestFor(const RunRequest& request, const FitOptions& fit, std:
     fitRequest.data = std::move(points);
     fitRequest.range = fit.range;
     fitRequest.weighting = fit.weighting;
+    fitRequest.jobs = JobsOf(request);
     return fitRequest;
 }
 

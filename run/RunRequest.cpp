@@ -14,13 +14,17 @@ std::shared_ptr<TLiveChoices> LiveChoicesOf(const RunRequest& request)
     return std::make_shared<TLiveChoices>(request.sampleIndex.value_or(-1), request.dopingMode);
 }
 
+int JobsOf(const RunRequest& request)
+{
+    return request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
 TSweepRun SweepRunOf(const RunRequest& request, bool deriveDetails, bool deriveTransport)
 {
     TSweepRun run;
     run.params = request.params;
     run.options.path = request.path;
-    run.options.jobs =
-        request.jobs > 0 ? request.jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    run.options.jobs = JobsOf(request);
     run.options.statistics = request.statistics;
     run.options.hostModel = request.hostModel;
     run.options.deriveDetails = deriveDetails;

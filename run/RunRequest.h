@@ -44,6 +44,9 @@ std::variant<TMobilityModel, std::string> MobilityModelOf(const RunRequest& requ
 // from the request.
 std::shared_ptr<TLiveChoices> LiveChoicesOf(const RunRequest& request);
 
+// The threads a run or fit computes on: `jobs`, or one per core.
+int JobsOf(const RunRequest& request);
+
 // What the worker takes: the inputs, how the samples are found (details only
 // when `deriveDetails`, with the transport quantities when also
 // `deriveTransport`), and the choices that may change under it.

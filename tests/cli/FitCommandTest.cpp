@@ -182,7 +182,14 @@ TEST_F(FitCommandTest, RefusesWhatCannotBeFitted)
         std::string error;
     };
     const Case cases[] = {
-        { { "--free", "ND" }, "--free, --fit-carrier, --hall-factor: 測定データを --fit で指定してください" },
+        // Without data, the fit's own options given are named (the Hall factor is a run's too).
+        { { "--free", "ND" }, "--free: 測定データを --fit で指定してください" },
+        { { "--free", "ND", "--hall-factor", "1.2" }, "--free: 測定データを --fit で指定してください" },
+        { { "--fit-range", "100,200", "--celsius" }, "--fit-range, --celsius: 測定データを --fit で指定してください" },
+        { { "--fit-carrier", "p", "--fit-weights", "equal" },
+            "--fit-carrier, --fit-weights: 測定データを --fit で指定してください" },
+        { { "--fit-quantity", "UH", "--hall-setup", "30,300,1" },
+            "--fit-quantity, --hall-setup: 測定データを --fit で指定してください" },
         { { "--fit", good }, "--fit: フィットする値を --free で指定してください (例: --free ND,dED)" },
         { { "--fit", good, "--free", "ND,Mc" },
             "--free: 'Mc' はフィットできる値ではありません (ND, dED, NA, dEA, ND2, dED2, NA2, dEA2, Eg0, Alpha, Beta, "

@@ -214,20 +214,21 @@ TEST(MobilityTest, UnusableLatticeTermsAreRefusedByName)
     constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
         TMobilityInputs inputs;
-        const char* option;
+        const char* message; // the option and the value given
     };
     const Case cases[] = {
-        { { 0, std::nullopt, std::nullopt, std::nullopt }, "--mun300" },
-        { { std::nullopt, -5, std::nullopt, std::nullopt }, "--mup300" },
-        { { std::nullopt, std::nullopt, kNaN, std::nullopt }, "--mun-exp" },
-        { { std::nullopt, std::nullopt, std::nullopt, kInf }, "--mup-exp" },
-        { { std::nullopt, std::nullopt, -kInf, std::nullopt }, "--mun-exp" },
+        { { 0, std::nullopt, std::nullopt, std::nullopt }, "--mun300: '0' は0より大きい有限の数ではありません" },
+        { { std::nullopt, -5, std::nullopt, std::nullopt }, "--mup300: '-5' は0より大きい有限の数ではありません" },
+        { { std::nullopt, std::nullopt, kNaN, std::nullopt }, "--mun-exp: 'nan' は0より大きい有限の数ではありません" },
+        { { std::nullopt, std::nullopt, std::nullopt, kInf }, "--mup-exp: 'inf' は0より大きい有限の数ではありません" },
+        { { std::nullopt, std::nullopt, -kInf, std::nullopt },
+            "--mun-exp: '-inf' は0より大きい有限の数ではありません" },
     };
     for (const Case& c : cases) {
         for (const std::optional<int> row : { std::optional<int>(kSilicon), std::optional<int>() }) {
             const auto resolved = ResolveMobilityModel(row, c.inputs);
-            ASSERT_TRUE(std::holds_alternative<std::string>(resolved)) << c.option;
-            EXPECT_EQ(std::get<std::string>(resolved).rfind(c.option, 0), 0U) << std::get<std::string>(resolved);
+            ASSERT_TRUE(std::holds_alternative<std::string>(resolved)) << c.message;
+            EXPECT_EQ(std::get<std::string>(resolved), c.message);
         }
     }
 }

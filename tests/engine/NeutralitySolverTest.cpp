@@ -6,6 +6,7 @@
 #include "support/Digits.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace mireval {
 namespace {
@@ -150,6 +151,48 @@ TEST(SolveNeutrality, SecondSpeciesAddToTheFirst)
     const TSweepPoint single = SolveNeutrality(band, 1e16, 0, 0, 0);
     EXPECT_NEAR(static_cast<double>(split.EF), static_cast<double>(single.EF), 1e-12);
     EXPECT_NEAR(split.n / single.n, 1.0, 1e-9);
+}
+
+// From a level near the neutral one (a fit's shifted inputs) or far off,
+// the search ends on the plain bisection's point: to the bit under
+// Boltzmann statistics, and within the last bits under Fermi–Dirac.
+TEST(SolveNeutralityNear, EndsWhereThePlainBisectionEnds)
+{
+    struct Case {
+        const char* name;
+        Doping doping;
+        double T;
+    };
+    const Case cases[] = {
+        { "Si:P frozen out", { 1e16, 45, 1e14, 45 }, 20 },
+        { "Si:P saturated", { 1e16, 45, 1e14, 45 }, 300 },
+        { "intrinsic", { 1e13, 45, 0, 0 }, 900 },
+        { "compensated p", { 1e15, 45, 1e17, 45 }, 60 },
+        { "degenerate n", { 1e20, 45, 0, 0 }, 300 },
+    };
+    for (const CarrierStatistics statistics : { CarrierStatistics::Boltzmann, CarrierStatistics::FermiDirac }) {
+        for (const Case& c : cases) {
+            const Doping& d = c.doping;
+            const TBandState band = EvaluateBandModel(c.T, HostTable[0], d.dED, d.dEA, 0, 0);
+            const TSweepPoint plain = SolveNeutrality(band, d.ND, d.NA, 0, 0, nullptr, statistics);
+            const Extended Ec = band.EgUpper * constants::kJoulesToElectronvolts;
+            for (const Extended guess : { plain.EF, plain.EF * (1 + 1e-9L), plain.EF - 0.05L, Ec / 2, 0.0L, Ec }) {
+                const TSweepPoint near = SolveNeutralityNear(band, d.ND, d.NA, 0, 0, guess, statistics);
+                SCOPED_TRACE(std::string(c.name) + (statistics == CarrierStatistics::Boltzmann ? "" : ", FD")
+                    + ", from " + std::to_string(static_cast<double>(guess)) + " eV");
+                if (statistics == CarrierStatistics::Boltzmann) {
+                    EXPECT_EQ(near.EF, plain.EF);
+                    EXPECT_EQ(near.n, plain.n);
+                    EXPECT_EQ(near.p, plain.p);
+                    EXPECT_EQ(near.steps, plain.steps);
+                } else {
+                    EXPECT_NEAR(static_cast<double>(near.EF - plain.EF), 0, 1e-15);
+                    EXPECT_NEAR(near.n / plain.n, 1, 1e-12);
+                    EXPECT_NEAR(near.p / plain.p, 1, 1e-12);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
