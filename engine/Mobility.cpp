@@ -201,6 +201,8 @@ std::variant<TMobilityModel, std::string> ResolveMobilityModel(
         if (*value && !usable(**value))
             return std::string(name) + ": 0 より大きい有限の値が必要です";
     }
+    if (!hostRow)
+        hostRow = inputs.baseHostRow;
     const bool ownRow = hostRow && *hostRow >= 0 && *hostRow < kHostRowCount;
     if (!ownRow) {
         std::string missing;
