@@ -20,7 +20,7 @@ struct TMobilityInputs {
     std::optional<double> mun300, mup300, munExp, mupExp;
     // The host row whose mobility model applies when the host values are no
     // row's own: the window's, after a fit changed the sample's host values.
-    std::optional<int> baseHostRow;
+    std::optional<int> baseHostRow = std::nullopt;
 
     bool Any() const { return mun300 || mup300 || munExp || mupExp; }
     friend bool operator==(const TMobilityInputs&, const TMobilityInputs&) = default;
