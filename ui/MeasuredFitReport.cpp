@@ -46,10 +46,11 @@ QString residualReadout(const QString& name, double key, double value)
 // over the file's largest |R_H|; the axis says which.
 QString hallResidualLabel(bool byUncertainty, bool byLargest)
 {
-    const QString scale = byUncertainty && byLargest ? QStringLiteral("不確かさ または 最大 |R_H|")
+    // Short: it runs up the side of a chart 200 pixels high.
+    const QString scale = byUncertainty && byLargest ? QStringLiteral("不確かさ または 最大|R_H|")
         : byUncertainty                              ? QStringLiteral("不確かさ")
-                                                     : QStringLiteral("最大 |R_H|");
-    return QStringLiteral("R_H: (測定 − フィット) ÷ ") + scale;
+                                                     : QStringLiteral("最大|R_H|");
+    return QStringLiteral("R_H (測定−フィット)÷") + scale;
 }
 
 // What the residual chart shows of the fit: the ratios of the quantities

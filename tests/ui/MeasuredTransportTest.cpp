@@ -452,7 +452,7 @@ private slots:
         const QCustomPlot* chart = form->Measured->residualChart;
         QCOMPARE(chart->yAxis->label(), QStringLiteral("測定 ÷ フィット"));
         QVERIFY(chart->yAxis2->visible());
-        QCOMPARE(chart->yAxis2->label(), QStringLiteral("R_H: (測定 − フィット) ÷ 不確かさ"));
+        QCOMPARE(chart->yAxis2->label(), QStringLiteral("R_H (測定−フィット)÷不確かさ"));
         const TFitSetResult& hall = fit.sets[0];
         const TFitSetResult& resistivity = fit.sets[1];
         QCOMPARE(chart->graph(0)->dataCount(), static_cast<int>(resistivity.data.size()));
@@ -485,8 +485,8 @@ private slots:
             bool byUncertainty;
         };
         const Case cases[] = {
-            { 0, QStringLiteral("R_H: (測定 − フィット) ÷ 不確かさ"), true },
-            { 2, QStringLiteral("R_H: (測定 − フィット) ÷ 最大 |R_H|"), false },
+            { 0, QStringLiteral("R_H (測定−フィット)÷不確かさ"), true },
+            { 2, QStringLiteral("R_H (測定−フィット)÷最大|R_H|"), false },
         };
         for (const Case& c : cases) {
             form->Measured->fitWeights->setCurrentIndex(c.weighting);
