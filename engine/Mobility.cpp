@@ -212,6 +212,8 @@ std::variant<TMobilityModel, std::string> ResolveMobilityModel(
         if (*value && !usable(**value))
             return std::string(name) + ": " + quotedValue(**value) + " は0より大きい有限の数ではありません";
     }
+    if (!hostRow)
+        hostRow = inputs.baseHostRow;
     const bool ownRow = hostRow && *hostRow >= 0 && *hostRow < kHostRowCount;
     if (!ownRow) {
         std::string missing;

@@ -18,6 +18,9 @@ struct TLatticeMobility {
 // each one not given is the host's own.
 struct TMobilityInputs {
     std::optional<double> mun300, mup300, munExp, mupExp;
+    // The host row whose mobility model applies when the host values are no
+    // row's own: the window's, after a fit changed the sample's host values.
+    std::optional<int> baseHostRow = std::nullopt;
 
     bool Any() const { return mun300 || mup300 || munExp || mupExp; }
     friend bool operator==(const TMobilityInputs&, const TMobilityInputs&) = default;
@@ -36,8 +39,8 @@ struct TMobilityModel {
 // The host row's own lattice terms (the defaults of the inputs).
 TMobilityModel HostMobilityModel(int hostRow);
 
-// The model for a run on host row `hostRow` (none: host values by hand) with
-// the inputs over the host's defaults. Host values by hand need all four
+// The model for a run on host row `hostRow` (none: host values by hand, then
+// the inputs' base row if any) with the inputs over the host's defaults. Host values by hand need all four
 // inputs: the error then names the ones missing ("--mun300, --mup-exp"), with
 // the terminal's option names. A value ≤ 0 or not finite is an error naming
 // it and the value ("--mun300: '0' は…").

@@ -6,6 +6,7 @@
 #include "TransportSamples.h"
 #include "WindowFixture.h"
 #include "support/FileDialogAnswer.h"
+#include "support/SyntheticTransport.h"
 #include "ui/ChartExport.h"
 #include "ui/Fonts.h"
 #include "ui/MeasuredFit.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -261,6 +263,47 @@ int main(int argc, char** argv)
         return 1;
     grab(&form, folder + "/fit-followed-by-its-run.png");
     form.Measured->fitReportDialog->close();
+    form.Measured->Remove();
+
+    // R_H and ρ of one p-Ge sample, each on its page, fitted together: the
+    // report names both files, its residuals show ρ as a ratio and R_H on
+    // the right axis as its residual over its uncertainty.
+    QTemporaryDir data;
+    const TSyntheticHall hall =
+        SyntheticHall(HallGermanium(), LatticeMobilities(3900, 1900), EvenTemperatures(150, 450, 31), 0.02, 7);
+    const std::pair<const std::vector<TMeasuredPoint>*, MeasuredQuantity> files[] = {
+        { &hall.RH, MeasuredQuantity::HallCoefficient }, { &hall.rho, MeasuredQuantity::Resistivity }
+    };
+    ClickMode(form, 1);
+    if (!data.isValid() || !PickItem(form.ComboBox1, "Ge"))
+        return 1;
+    form.Edit3->setText("2e15");
+    form.Edit4->setText("10");
+    form.Edit5->setText("150");
+    form.Edit6->setText("450");
+    form.Edit7->setText("5");
+    for (const auto& [points, quantity] : files) {
+        const QString path = data.filePath(quantity == MeasuredQuantity::Resistivity ? "ge-rho.csv" : "ge-rh.csv");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        for (const TMeasuredPoint& point : *points)
+            file.write(QStringLiteral("%1,%2,%3\n")
+                           .arg(point.T, 0, 'g', 10)
+                           .arg(point.density, 0, 'g', 10)
+                           .arg(*point.uncertainty, 0, 'g', 10)
+                           .toUtf8());
+        file.close();
+        if (!form.Measured->Load(path, MeasuredFileChoice { quantity, false, std::nullopt }))
+            return 1;
+    }
+    form.PageControl1->setCurrentIndex(7);
+    form.Measured->FitFree({ FitParameter::NA, FitParameter::Mun300, FitParameter::Mup300 });
+    if (!QTest::qWaitFor([&] { return !form.Measured->Fitting() && form.Button1->isEnabled(); }, 60000))
+        return 1;
+    grab(&form, folder + "/fit-joint-transport.png");
+    form.Measured->fitReportDialog->close();
+    form.Measured->Remove();
 
     TAboutBox about(&form);
     QTimer::singleShot(0, [&] {

@@ -1,5 +1,6 @@
 #include "ui/MeasuredFit.h"
 
+#include "engine/HostTables.h"
 #include "measured/FitWorker.h"
 #include "run/InputField.h"
 #include "ui/FileNameDialog.h"
@@ -20,8 +21,10 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <qcustomplot.h>
+#include <variant>
 
 namespace mireval {
 
@@ -66,6 +69,32 @@ MeasuredFit::PointSet graphOf(MeasuredQuantity quantity)
         return MeasuredFit::kPointsResistivity;
     default:
         return MeasuredFit::kPointsHallPositive;
+    }
+}
+
+// The chart a file's points are on: a file opened for one that holds a file
+// already replaces it (n and p share one, as ρ and σ, R_H and U_H do).
+MeasuredFit::Chart chartOf(MeasuredQuantity quantity)
+{
+    const std::size_t first = static_cast<std::size_t>(graphOf(quantity));
+    return IsMeasuredDensity(quantity) ? MeasuredFit::kOnN : static_cast<MeasuredFit::Chart>(kChartOfPoints[first]);
+}
+
+// A file's points as its chart shows them: n or p times the Hall factor; ρ,
+// or 1/σ; |R_H| split by its sign (an R_H of 0 has no place on the log axis).
+void appendPoints(const MeasuredFile& file, MeasuredFit::PointSet first, double densityFactor,
+    std::array<QVector<QCPGraphData>, MeasuredFit::kPointsCount>& data)
+{
+    for (const TMeasuredPoint& point : file.points) {
+        const double key = 1000 / point.T;
+        if (IsMeasuredDensity(file.quantity))
+            data[first].append(QCPGraphData(key, point.density * densityFactor));
+        else if (file.quantity == MeasuredQuantity::Conductivity)
+            data[first].append(QCPGraphData(key, 1 / point.density));
+        else if (first == MeasuredFit::kPointsResistivity || point.density > 0)
+            data[first].append(QCPGraphData(key, point.density));
+        else if (point.density < 0)
+            data[MeasuredFit::kPointsHallNegative].append(QCPGraphData(key, -point.density));
     }
 }
 
@@ -349,66 +378,74 @@ bool MeasuredFit::Load(const QString& path, const MeasuredFileChoice& choice)
             QStringLiteral("警告"));
         return false;
     }
-    m_points = read.points;
-    m_dataName = QFileInfo(path).fileName();
-    m_dataPath = QFile::encodeName(path).toStdString();
-    m_file = choice;
-    m_quantity = quantity;
+    std::erase_if(m_files, [&](const MeasuredFile& shown) { return chartOf(shown.quantity) == chartOf(quantity); });
+    m_files.push_back(
+        { quantity, choice, read.points, QFile::encodeName(path).toStdString(), QFileInfo(path).fileName() });
     // n or p: the guess, until the fit dialog says otherwise.
-    fitCarrier->setCurrentIndex(quantity == MeasuredQuantity::Holes ? 1 : 0);
-    draw(quantity == MeasuredQuantity::Holes, 1);
+    const bool density = IsMeasuredDensity(quantity);
+    if (density)
+        fitCarrier->setCurrentIndex(quantity == MeasuredQuantity::Holes ? 1 : 0);
+    draw(density ? quantity == MeasuredQuantity::Holes : m_holes, density ? 1 : m_drawnFactor);
     removeMeasuredAction->setEnabled(true);
     return true;
 }
 
-// The points on the chart of their quantity: n or p times the Hall factor,
-// what the fit holds the model against; ρ, or 1/σ; |R_H| split by its sign
-// as the model's curves are (an R_H of 0 has no place on the log axis).
+// The points of every file on the chart of its quantity, n or p times the
+// Hall factor (what the fit holds the model against), |R_H| split by its
+// sign as the model's curves are. The legend names the file on each chart.
 void MeasuredFit::draw(bool holes, double hallFactor)
 {
     m_holes = holes;
     m_drawnFactor = hallFactor;
-    const bool density = IsMeasuredDensity(m_quantity);
-    const PointSet first = density ? (m_holes ? kPointsP : kPointsN) : graphOf(m_quantity);
     std::array<QVector<QCPGraphData>, kPointsCount> data;
-    for (const TMeasuredPoint& point : m_points) {
-        const double key = 1000 / point.T;
-        if (density)
-            data[first].append(QCPGraphData(key, point.density * hallFactor));
-        else if (m_quantity == MeasuredQuantity::Conductivity)
-            data[first].append(QCPGraphData(key, 1 / point.density));
-        else if (first == kPointsResistivity || point.density > 0)
-            data[first].append(QCPGraphData(key, point.density));
-        else if (point.density < 0)
-            data[kPointsHallNegative].append(QCPGraphData(key, -point.density));
+    std::array<const MeasuredFile*, kPointsCount> fileOf {};
+    for (const MeasuredFile& file : m_files) {
+        const PointSet first = firstGraphOf(file);
+        makeGraph(first);
+        fileOf[first] = &file;
+        if (first == kPointsHallPositive) {
+            makeGraph(kPointsHallNegative);
+            fileOf[kPointsHallNegative] = &file;
+        }
+        appendPoints(file, first, m_drawnFactor, data);
     }
-    const bool hall = first == kPointsHallPositive;
-    makeGraph(first);
-    if (hall)
-        makeGraph(kPointsHallNegative);
-    QString name = QStringLiteral("測定: ") + m_dataName;
-    if (m_quantity == MeasuredQuantity::Conductivity)
-        name = QStringLiteral("測定 ρ = 1/σ: ") + m_dataName;
-    else if (hall)
-        name += QStringLiteral(" (R_H < 0 は塗りつぶし)");
+    std::array<QCPGraph*, kChartsOn> entries {};
     for (std::size_t i = 0; i < m_graphs.size(); ++i) {
         if (!m_graphs[i])
             continue;
-        const bool shown = i == first || (hall && i == kPointsHallNegative);
-        m_graphs[i]->setVisible(shown);
-        m_graphs[i]->data()->set(shown ? data[i] : QVector<QCPGraphData>(), false);
-        m_graphs[i]->setName(name);
+        const MeasuredFile* file = fileOf[i];
+        m_graphs[i]->setVisible(file != nullptr);
+        m_graphs[i]->data()->set(data[i], false);
+        if (file) {
+            QString name = QStringLiteral("測定: ") + file->name;
+            if (file->quantity == MeasuredQuantity::Conductivity)
+                name = QStringLiteral("測定 ρ = 1/σ: ") + file->name;
+            else if (fileOf[kPointsHallPositive] == file)
+                name += QStringLiteral(" (R_H < 0 は塗りつぶし)");
+            m_graphs[i]->setName(name);
+            if (i != kPointsHallNegative)
+                entries[kChartOfPoints[i]] = m_graphs[i];
+        }
         m_charts[kChartOfPoints[i]]->replot(QCustomPlot::rpQueuedReplot);
     }
-    m_shown = m_graphs[first];
-    std::array<QCPGraph*, kChartsOn> entries {};
-    entries[kChartOfPoints[first]] = m_shown;
+    m_shown = m_files.empty() ? nullptr : m_graphs[firstGraphOf(m_files.back())];
     emit Shown(entries);
+}
+
+MeasuredFit::PointSet MeasuredFit::firstGraphOf(const MeasuredFile& file) const
+{
+    return IsMeasuredDensity(file.quantity) ? (m_holes ? kPointsP : kPointsN) : graphOf(file.quantity);
+}
+
+bool MeasuredFit::anyTransport() const
+{
+    return std::any_of(
+        m_files.begin(), m_files.end(), [](const MeasuredFile& file) { return NeedsMobilities(file.quantity); });
 }
 
 void MeasuredFit::Remove()
 {
-    m_points.clear();
+    m_files.clear();
     for (std::size_t i = 0; i < m_graphs.size(); ++i) {
         if (!m_graphs[i])
             continue;
@@ -429,13 +466,16 @@ void MeasuredFit::Fit()
     }
     if (Fitting())
         return;
-    const std::vector<FitParameter> offered = Offered(m_link.dopingMode(), m_quantity);
+    const MeasuredQuantity quantity = anyTransport() ? MeasuredQuantity::HallCoefficient : MeasuredQuantity::Electrons;
+    const std::vector<FitParameter> offered = Offered(m_link.dopingMode(), quantity);
     for (std::size_t p = 0; p < kFitKeyCount; ++p)
         freeBox(fitDialog, p)
             ->setVisible(std::find(offered.begin(), offered.end(), static_cast<FitParameter>(p)) != offered.end());
-    fitDialog->findChild<QLabel*>(QStringLiteral("fitMobilityLabel"))->setVisible(NeedsMobilities(m_quantity));
+    fitDialog->findChild<QLabel*>(QStringLiteral("fitMobilityLabel"))->setVisible(anyTransport());
     fitCarrier->setCurrentIndex(m_holes ? 1 : 0);
-    fitCarrier->setEnabled(IsMeasuredDensity(m_quantity)); // the quantity says which carriers count
+    // Which carriers n or p data are; the other quantities say which count.
+    fitCarrier->setEnabled(std::any_of(
+        m_files.begin(), m_files.end(), [](const MeasuredFile& file) { return IsMeasuredDensity(file.quantity); }));
     if (fitDialog->exec() != QDialog::Accepted)
         return;
     if (const std::optional<FitOptions> choices = dialogChoices(offered))
@@ -504,14 +544,14 @@ void MeasuredFit::FitFree(const std::vector<FitParameter>& free)
 
 // What the window says instead of fitting: too few points in the range, a
 // point without an uncertainty, host values the host model does not read.
-bool MeasuredFit::refusesPoints(const FitOptions& choices, const std::vector<TMeasuredPoint>& points)
+bool MeasuredFit::refusesPoints(const FitOptions& choices, const std::vector<std::vector<TMeasuredPoint>>& files)
 {
     if (FreesHostValue(choices.free) && m_link.options().hostModel == HostModel::Measured) {
         m_messages.Notice(QStringLiteral("試料のモデルが実測モデルのときは、試料の値 (Eg(0)、α、β、有効質量) は"
                                          "フィットできません。実測モデルはこれらの値を使いません"));
         return true;
     }
-    const FitPointsCheck check = CheckFitPoints(choices, points);
+    const FitPointsCheck check = CheckFitPoints(choices, files);
     QString text;
     switch (check.problem) {
     case FitPointsCheck::Problem::None:
@@ -532,6 +572,33 @@ bool MeasuredFit::refusesPoints(const FitOptions& choices, const std::vector<TMe
     return true;
 }
 
+// What the model cannot fit, in the window's words. The window has no boxes
+// for the lattice mobility terms: with host values no table row holds,
+// transport data take those a fit gave, and the dialog names the missing.
+bool MeasuredFit::refusesModel(const RunRequest& run, const FitOptions& fit)
+{
+    const std::string problem = FitModelProblem(run, fit);
+    if (problem.empty())
+        return false;
+    if (!std::holds_alternative<std::string>(MobilityModelOf(run))) {
+        m_messages.Notice(QString::fromStdString(problem));
+        return true;
+    }
+    const std::pair<const std::optional<double>*, FitParameter> terms[] = {
+        { &run.mobility.mun300, FitParameter::Mun300 }, { &run.mobility.mup300, FitParameter::Mup300 },
+        { &run.mobility.munExp, FitParameter::MunExp }, { &run.mobility.mupExp, FitParameter::MupExp }
+    };
+    QStringList missing;
+    for (const auto& [value, p] : terms) {
+        if (!*value)
+            missing << QString::fromUtf8(kCaptions[static_cast<std::size_t>(p)]);
+    }
+    m_messages.Notice(QStringLiteral("試料の表にない試料の値では、輸送量のフィットに移動度の格子項 (%1) が要ります。"
+                                     "窓にはその欄がありません: 「試料選択」で試料を選んでください")
+                          .arg(missing.join(QStringLiteral("、"))));
+    return true;
+}
+
 void MeasuredFit::FitWith(const FitOptions& choices)
 {
     if (!HasData() || Fitting())
@@ -548,11 +615,14 @@ void MeasuredFit::FitWith(const FitOptions& choices)
         run.sampleIndex = m_link.sample();
     if (m_link.mobility)
         run.mobility = m_link.mobility();
-    const std::optional<TFitRequest> request =
-        IsMeasuredDensity(m_quantity) ? densityRequest(run, choices) : transportRequest(run, choices);
+    const bool density = m_files.size() == 1 && IsMeasuredDensity(m_files[0].quantity);
+    const std::optional<TFitRequest> request = density ? densityRequest(run, choices) : setsRequest(run, choices);
     if (!request)
         return;
     m_request = *request;
+    m_baseHostRow = run.sampleIndex ? run.sampleIndex : HostRowOf(run.params.Host);
+    if (!m_baseHostRow)
+        m_baseHostRow = run.mobility.baseHostRow;
     TFitEvents events;
     events.progress = [this](int iteration) { progress(iteration); };
     events.finished = [this](const TFitResult& result) { finish(result); };
@@ -564,13 +634,13 @@ void MeasuredFit::FitWith(const FitOptions& choices)
 // n or p: the points times the Hall factor, drawn so, on the carrier's chart.
 std::optional<TFitRequest> MeasuredFit::densityRequest(const RunRequest& run, const FitOptions& choices)
 {
-    std::vector<TMeasuredPoint> points = m_points;
+    std::vector<TMeasuredPoint> points = m_files[0].points;
     for (TMeasuredPoint& point : points) {
         point.density *= choices.hallFactor;
         if (point.uncertainty)
             *point.uncertainty *= choices.hallFactor;
     }
-    if (refusesPoints(choices, points))
+    if (refusesPoints(choices, { points }))
         return std::nullopt;
     const bool holes = choices.holes.value_or(m_holes);
     if (holes != m_holes || choices.hallFactor != m_drawnFactor)
@@ -580,23 +650,41 @@ std::optional<TFitRequest> MeasuredFit::densityRequest(const RunRequest& run, co
     return FitRequestFor(run, fit, std::move(points));
 }
 
-// R_H, ρ or σ as read (U_H already R_H): one data set, fitted with the
-// mobility model of the run and r_H in the model's R_H, as the terminal's
-// --fit FILE --fit-quantity Q fits it.
-std::optional<TFitRequest> MeasuredFit::transportRequest(const RunRequest& run, const FitOptions& choices)
+// Every file as read (U_H already R_H, n or p times the Hall factor), in the
+// order opened, fitted together with the mobility model of the run and r_H
+// in the model's R_H, as the terminal's --fit A --fit-quantity Q --fit B …
+// fits them.
+std::optional<TFitRequest> MeasuredFit::setsRequest(const RunRequest& run, const FitOptions& choices)
 {
+    const bool holes = choices.holes.value_or(m_holes);
     FitOptions fit = choices;
-    fit.dataPath = m_dataPath;
-    fit.quantity = m_quantity;
-    fit.hallSetup = m_file.hallSetup;
-    fit.celsius = m_file.celsius;
-    if (refusesPoints(fit, m_points))
-        return std::nullopt;
-    if (const std::string problem = FitModelProblem(run, fit); !problem.empty()) {
-        m_messages.Notice(QString::fromStdString(problem));
-        return std::nullopt;
+    fit.holes = holes;
+    std::vector<std::vector<TMeasuredPoint>> files;
+    for (const MeasuredFile& file : m_files) {
+        const MeasuredQuantity quantity = !IsMeasuredDensity(file.quantity) ? file.quantity
+            : holes                                                         ? MeasuredQuantity::Holes
+                                                                            : MeasuredQuantity::Electrons;
+        if (files.empty()) {
+            fit.dataPath = file.path;
+            fit.quantity = quantity;
+        } else
+            fit.moreFiles.push_back({ file.path, quantity });
+        if (file.choice.hallSetup)
+            fit.hallSetup = file.choice.hallSetup;
+        files.push_back(file.points);
+        if (!IsMeasuredDensity(quantity))
+            continue;
+        for (TMeasuredPoint& point : files.back()) {
+            point.density *= choices.hallFactor;
+            if (point.uncertainty)
+                *point.uncertainty *= choices.hallFactor;
+        }
     }
-    return FitRequestFor(run, fit, std::vector<std::vector<TMeasuredPoint>> { m_points });
+    if (refusesPoints(fit, files) || refusesModel(run, fit))
+        return std::nullopt;
+    if (holes != m_holes || choices.hallFactor != m_drawnFactor)
+        draw(holes, choices.hallFactor);
+    return FitRequestFor(run, fit, std::move(files));
 }
 
 void MeasuredFit::showProgress()
@@ -636,7 +724,7 @@ void MeasuredFit::finish(const TFitResult& result)
     }
     showReport();
     if (FreesHostValue(m_result.free) && m_link.applyHost)
-        m_link.applyHost(m_result.fitted.Host);
+        m_link.applyHost(m_result.fitted.Host, m_baseHostRow);
     keepFittedMobility();
     m_link.applyFit(m_result.fitted);
     if (!m_result.converged)

@@ -39,16 +39,27 @@ struct MeasuredFileChoice {
     std::optional<THallSetup> hallSetup;
 };
 
+// A file of measured points as the window holds it: what it holds, how it
+// was read, and its points as read (R_H of U_H data, in K).
+struct MeasuredFile {
+    MeasuredQuantity quantity = MeasuredQuantity::Electrons;
+    MeasuredFileChoice choice;
+    std::vector<TMeasuredPoint> points;
+    std::string path; // for the report
+    QString name;     // for the legend
+};
+
 class ChartExplorer;
 class ChartExport;
 class FitWorker;
 class MainThreadInvoker;
 class MessageService;
 
-// Measured data held against the model in the window: the points drawn on
-// the chart of their quantity (n, p, ρ, |R_H| by its sign), and the fit of the inputs to them, run off the main
-// thread by a FitWorker, whose iterations and end come back as queued calls,
-// with progress and 中止.
+// Measured data held against the model in the window: the points of a file
+// a chart drawn on the chart of their quantity (n, p, ρ, |R_H| by its sign),
+// and the fit of the inputs to all of them together, run off the main thread
+// by a FitWorker, whose iterations and end come back as queued calls, with
+// progress and 中止.
 class MeasuredFit : public QObject {
     Q_OBJECT
 public:
@@ -62,7 +73,8 @@ public:
         std::function<void(const TCarrierParams& fitted)> applyFit;
         // Before applyFit, when the fit freed host values: the host the
         // fitted set holds, for the runs that follow to take.
-        std::function<void(const THostParams& fitted)> applyHost;
+        // baseRow: the host row whose mobility model the fit took.
+        std::function<void(const THostParams& fitted, std::optional<int> baseRow)> applyHost;
         std::function<bool()> holesLikely;          // the boxes' acceptors outnumber their donors
         std::function<std::optional<int>()> sample; // the host row chosen, for the mobility model
         // The lattice mobility terms the runs take, and after a fit that
@@ -78,14 +90,14 @@ public:
     ~MeasuredFit() override;
 
     // ファイル → 測定データを開く…: asks for a file, then what it holds, and
-    // draws its points.
+    // draws its points beside those of the other charts.
     void Open();
     // The points as read from `path`, n or p as the boxes' doping suggests:
-    // drawn, or a warning naming the line.
+    // drawn, replacing those shown on the same chart, or a warning naming the line.
     bool Load(const QString& path);
     // The same, the file holding what `choice` says.
     bool Load(const QString& path, const MeasuredFileChoice& choice);
-    // Removes the points from the chart.
+    // Removes every file's points from the charts.
     void Remove();
     // ファイル → フィット…: asks which inputs are free, the carrier, the Hall
     // factor, the temperature range and the weighting, and fits.
@@ -100,13 +112,16 @@ public:
     // any more. Closing the window does this.
     void End();
 
-    bool HasData() const { return !m_points.empty(); }
+    bool HasData() const { return !m_files.empty(); }
     bool Holes() const { return m_holes; }
-    // What the shown file holds (its U_H drawn as R_H, its σ as ρ = 1/σ).
-    MeasuredQuantity Quantity() const { return m_quantity; }
-    // The points as read (R_H of U_H data, in K): what the fit takes.
-    const std::vector<TMeasuredPoint>& Points() const { return m_points; }
-    // The graph whose legend entry names the points.
+    // The files shown, in the order opened (a file replacing another comes
+    // last): what the fit takes, in this order.
+    const std::vector<MeasuredFile>& Files() const { return m_files; }
+    // What the file opened last holds (its U_H drawn as R_H, its σ as ρ = 1/σ).
+    MeasuredQuantity Quantity() const { return m_files.back().quantity; }
+    // Its points as read (R_H of U_H data, in K).
+    const std::vector<TMeasuredPoint>& Points() const { return m_files.back().points; }
+    // The graph whose legend entry names its points.
     QCPGraph* Graph() const { return m_shown; }
     // The graph of a set of points; none on a transport chart before such data was opened.
     QCPGraph* PointsGraph(PointSet which) const { return m_graphs[static_cast<std::size_t>(which)]; }
@@ -114,8 +129,8 @@ public:
     // The last fit that ended, as its report shows it.
     const TFitResult& LastFit() const { return m_result; }
     // The inputs the fit dialog offers in `mode`, as the boxes show them,
-    // and the host values; for data other than n and p also the lattice
-    // mobility terms.
+    // and the host values; for data other than n and p (of any file shown)
+    // also the lattice mobility terms.
     static std::vector<FitParameter> Offered(int mode);
     static std::vector<FitParameter> Offered(int mode, MeasuredQuantity quantity);
     // The last fit asked for: its points, carrier, range and weighting.
@@ -137,7 +152,10 @@ public:
     QDialog* fitReportDialog;                           // the report and the residuals, after a fit
     QLabel* fitWarningLabel; // above the report: the checks the fit failed, hidden when it passed
     QPlainTextEdit* fitReportText;
-    QCustomPlot* residualChart;    // measured ÷ fitted; explored, saved and copied as the result charts are
+    // Measured ÷ fitted; R_H, which changes sign, as its residual scaled as
+    // the fit scales it (on the right axis beside ratios). Explored, saved
+    // and copied as the result charts are.
+    QCustomPlot* residualChart;
     QPushButton* saveReportButton; // レポートを保存…
     QPushButton* copyReportButton; // コピー
     QFileDialog* saveReportDialog;
@@ -160,9 +178,12 @@ private:
     std::optional<FitOptions> dialogChoices(const std::vector<FitParameter>& offered);
     std::optional<FitOptions> readChoiceBoxes();
     void draw(bool holes, double hallFactor);
-    bool refusesPoints(const FitOptions& choices, const std::vector<TMeasuredPoint>& points);
+    PointSet firstGraphOf(const MeasuredFile& file) const;
+    bool anyTransport() const;
+    bool refusesPoints(const FitOptions& choices, const std::vector<std::vector<TMeasuredPoint>>& files);
+    bool refusesModel(const RunRequest& run, const FitOptions& choices);
     std::optional<TFitRequest> densityRequest(const RunRequest& run, const FitOptions& choices);
-    std::optional<TFitRequest> transportRequest(const RunRequest& run, const FitOptions& choices);
+    std::optional<TFitRequest> setsRequest(const RunRequest& run, const FitOptions& choices);
     void buildReportDialog(QWidget* window);
     void showProgress();
     void progress(int iteration);
@@ -181,13 +202,9 @@ private:
     WindowLink m_link;
     MessageService& m_messages;
     QWidget* m_window;
-    std::vector<TMeasuredPoint> m_points;
-    MeasuredQuantity m_quantity = MeasuredQuantity::Electrons;
-    MeasuredFileChoice m_file; // how the shown points were read
-    std::string m_dataPath;    // the file's, for the report
-    bool m_holes = false;      // the chart the points are drawn on
-    double m_drawnFactor = 1;  // the Hall factor the drawn points carry
-    QString m_dataName;        // the file's, for the legend
+    std::vector<MeasuredFile> m_files;
+    bool m_holes = false;     // the chart n or p data are drawn on
+    double m_drawnFactor = 1; // the Hall factor drawn n or p data carry
     QString m_lastName;
 
     // The fit under way, and the last one: the report speaks of the points
@@ -195,9 +212,11 @@ private:
     std::shared_ptr<MainThreadInvoker> m_mainThread;
     std::shared_ptr<FitWorker> m_worker;
     TFitRequest m_request;
+    std::optional<int> m_baseHostRow; // whose mobility model the fit under way takes
     TFitResult m_result;
     QPointer<QProgressDialog> m_progress; // a child of the window, which may delete it first
     ChartExplorer* m_residualExplorer = nullptr;
+    QString m_residualName; // what graph 0 of the residual chart shows, for its readout
     QString m_lastReportName;
 };
 

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <qcustomplot.h>
 
 namespace mireval {
@@ -31,11 +33,60 @@ namespace {
 // The residuals' ratios reach this far beyond their extremes, as a part of their span.
 constexpr double kRatioMargin = 0.1;
 
-QString residualReadout(double key, double value)
+const QString kRatioLabel = QStringLiteral("測定 ÷ フィット");
+
+QString residualReadout(const QString& name, double key, double value)
 {
     QStringList lines = TemperatureReadoutLines(key, '.');
-    lines << QStringLiteral("測定 ÷ フィット = ") + QString::fromStdString(TableGeneralText(value));
+    lines << name + QStringLiteral(" = ") + QString::fromStdString(TableGeneralText(value));
     return lines.join(QLatin1Char('\n'));
+}
+
+// R_H's residuals as the fit weighs them: each over its uncertainty, or
+// over the file's largest |R_H|; the axis says which.
+QString hallResidualLabel(bool byUncertainty, bool byLargest)
+{
+    // Short: it runs up the side of a chart 200 pixels high.
+    const QString scale = byUncertainty && byLargest ? QStringLiteral("不確かさ または 最大|R_H|")
+        : byUncertainty                              ? QStringLiteral("不確かさ")
+                                                     : QStringLiteral("最大|R_H|");
+    return QStringLiteral("R_H (測定−フィット)÷") + scale;
+}
+
+// What the residual chart shows of the fit: the ratios of the quantities
+// above 0, and R_H's scaled residuals with their axis label.
+struct Residuals {
+    QVector<QCPGraphData> ratios, hall;
+    bool byUncertainty = false, byLargest = false;
+};
+
+Residuals residualsOf(const TFitRequest& request, const TFitResult& result)
+{
+    Residuals residuals;
+    const std::vector<TFitDataSet> sets = FitDataSetsOf(request);
+    std::size_t i = 0; // the fitted model's values run on over the files
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const TFitDataSet& set = sets[k];
+        const bool weighted = k < result.sets.size() && result.sets[k].weighted;
+        double largest = 0;
+        for (const TMeasuredPoint& point : set.data)
+            largest = std::max(largest, std::fabs(point.density));
+        for (const TMeasuredPoint& point : set.data) {
+            if (i >= result.model.size())
+                return residuals;
+            const double model = result.model[i++];
+            const double key = 1000 / point.T;
+            if (IsMeasuredPositive(set.quantity)) {
+                residuals.ratios.append(QCPGraphData(key, point.density / model));
+                continue;
+            }
+            const bool byUncertainty = weighted && point.uncertainty;
+            const double scale = byUncertainty ? *point.uncertainty : (largest > 0 ? largest : 1.0);
+            residuals.hall.append(QCPGraphData(key, (point.density - model) / scale));
+            (byUncertainty ? residuals.byUncertainty : residuals.byLargest) = true;
+        }
+    }
+    return residuals;
 }
 
 QFileDialog* reportFileDialog(QWidget* parent)
@@ -81,15 +132,23 @@ void MeasuredFit::buildReportDialog(QWidget* window)
     residualChart = new QCustomPlot(fitReportDialog);
     residualChart->setObjectName(QStringLiteral("residualChart"));
     residualChart->xAxis->setLabel(QStringLiteral("1000/T [1000/K]"));
-    residualChart->yAxis->setLabel(QStringLiteral("測定 ÷ フィット"));
+    residualChart->yAxis->setLabel(kRatioLabel);
     residualChart->addGraph()->setLineStyle(QCPGraph::lsNone);
     residualChart->graph(0)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
-    residualChart->addGraph()->setPen(QPen(Qt::gray, 1, Qt::DashLine)); // 1: a perfect fit
+    residualChart->addGraph()->setPen(QPen(Qt::gray, 1, Qt::DashLine)); // a perfect fit: 1, or 0
+    // Beside ratios, R_H's residuals on the right axis, and their 0.
+    residualChart->addGraph(residualChart->xAxis, residualChart->yAxis2)->setLineStyle(QCPGraph::lsNone);
+    residualChart->graph(2)->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssDiamond, QPen(QColor(0, 90, 200), 1.2), Qt::white, 7));
+    residualChart->addGraph(residualChart->xAxis, residualChart->yAxis2)
+        ->setPen(QPen(QColor(0, 90, 200), 1, Qt::DotLine));
+    m_residualName = kRatioLabel;
     residualChart->setMinimumHeight(200);
     layout->addWidget(residualChart, 2);
 
     // Explored, saved and copied as the result charts are.
-    ChartExplorer::Readout readout { [this](double) { return residualChart->graph(0); }, residualReadout };
+    ChartExplorer::Readout readout { [this](double) { return residualChart->graph(0); },
+        [this](double key, double value) { return residualReadout(m_residualName, key, value); } };
     m_residualExplorer = new ChartExplorer(*residualChart, 1, std::move(readout), this);
     connect(m_residualExplorer, &ChartExplorer::WholeAsked, this, [this] {
         fitResidualRanges();
@@ -134,33 +193,47 @@ void MeasuredFit::showReport()
 
 void MeasuredFit::showResiduals()
 {
-    // Every file's points in the order of the fitted model's values.
-    std::vector<TMeasuredPoint> points;
-    for (const TFitDataSet& set : FitDataSetsOf(m_request))
-        points.insert(points.end(), set.data.begin(), set.data.end());
-    QVector<QCPGraphData> ratios;
-    for (std::size_t i = 0; i < points.size() && i < m_result.model.size(); ++i)
-        ratios.append(QCPGraphData(1000 / points[i].T, points[i].density / m_result.model[i]));
-    residualChart->graph(0)->data()->set(ratios, false);
+    const Residuals residuals = residualsOf(m_request, m_result);
+    const bool ratios = !residuals.ratios.isEmpty() || residuals.hall.isEmpty();
+    const QString hallLabel = hallResidualLabel(residuals.byUncertainty, residuals.byLargest);
+    // R_H alone takes the left axis; beside ratios, the right one.
+    m_residualName = ratios ? kRatioLabel : hallLabel;
+    residualChart->yAxis->setLabel(m_residualName);
+    residualChart->graph(0)->data()->set(ratios ? residuals.ratios : residuals.hall, false);
+    const bool beside = ratios && !residuals.hall.isEmpty();
+    residualChart->graph(2)->data()->set(beside ? residuals.hall : QVector<QCPGraphData>(), false);
+    residualChart->yAxis2->setVisible(beside);
+    residualChart->yAxis2->setLabel(beside ? hallLabel : QString());
     m_residualExplorer->HideReadout();
     fitResidualRanges();
     residualChart->replot();
 }
 
 // The whole of the residuals, with room around them so that no point is
-// cut by an edge; the line of a perfect fit across it.
+// cut by an edge; the line of a perfect fit across it (1 for ratios, 0 for
+// R_H's residuals).
 void MeasuredFit::fitResidualRanges()
 {
-    const QCPGraph* ratios = residualChart->graph(0);
+    const QCPGraph* shown = residualChart->graph(0);
+    const QCPGraph* hall = residualChart->graph(2);
     bool found = false;
-    const QCPRange keys = ratios->getKeyRange(found);
+    QCPRange keys = shown->getKeyRange(found);
     if (!found)
         return;
-    const QCPRange values = ratios->getValueRange(found);
+    bool besideFound = false;
+    const QCPRange besideKeys = hall->getKeyRange(besideFound);
+    if (besideFound)
+        keys.expand(besideKeys);
     residualChart->xAxis->setRange(WithMargin(keys, false));
-    residualChart->yAxis->setRange(WithMargin(values, false, kRatioMargin));
-    const QCPRange shown = residualChart->xAxis->range();
-    residualChart->graph(1)->setData({ shown.lower, shown.upper }, { 1, 1 });
+    residualChart->yAxis->setRange(WithMargin(shown->getValueRange(found), false, kRatioMargin));
+    const QCPRange across = residualChart->xAxis->range();
+    const double perfect = m_residualName == kRatioLabel ? 1 : 0;
+    residualChart->graph(1)->setData({ across.lower, across.upper }, { perfect, perfect });
+    residualChart->graph(3)->data()->clear();
+    if (!besideFound)
+        return;
+    residualChart->yAxis2->setRange(WithMargin(hall->getValueRange(besideFound), false, kRatioMargin));
+    residualChart->graph(3)->setData({ across.lower, across.upper }, { 0, 0 });
 }
 
 // The report as shown, in UTF-8; a file there is replaced only once the new

@@ -220,7 +220,7 @@ private:
     void connectMeasuredFit();
     std::optional<TCarrierParams> boxInputs();
     void applyFittedInputs(const TCarrierParams& fitted);
-    void applyFittedHost(const THostParams& fitted);
+    void applyFittedHost(const THostParams& fitted, std::optional<int> baseRow);
     void clearRegimeAnalysis();
 
     MessageService& m_messages;

@@ -74,8 +74,11 @@ void TForm1::Open1Click(QObject*)
         RadioGroup1Click(nullptr);
     }
 
-    // Whatever could be read is loaded; the rest keeps its values.
+    // Whatever could be read is loaded; the rest keeps its values. A file
+    // holds no lattice mobility terms: those a fit gave were for the values
+    // it replaces, and go as when another sample is chosen.
     StoredParams = loaded;
+    m_fittedMobility = {};
 
     // Every edit shows its stored value exactly: densities as 1.0E+16 or
     // 1.234E+16, the rest as 45 or 0.067. The file's levels are set by hand.
@@ -102,7 +105,9 @@ void TForm1::connectMeasuredFit()
     link.dopingMode = [this] { return DopingMode(); };
     link.options = [this] { return chosenSweepOptions(); };
     link.applyFit = [this](const TCarrierParams& fitted) { HandleEvent([&] { applyFittedInputs(fitted); }); };
-    link.applyHost = [this](const THostParams& fitted) { HandleEvent([&] { applyFittedHost(fitted); }); };
+    link.applyHost = [this](const THostParams& fitted, std::optional<int> baseRow) {
+        HandleEvent([&] { applyFittedHost(fitted, baseRow); });
+    };
     link.holesLikely = [this] {
         const auto density = [this](const QLineEdit* edit) {
             return ConvertTypedNumber(edit->text().toStdString(), DecimalSeparator()).value_or(0);

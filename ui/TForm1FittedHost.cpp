@@ -10,8 +10,10 @@ namespace mireval {
 // Called before applyFittedInputs, which runs: by then the row no longer
 // overrides the boxes (Button1Click and the sweep apply the row of the
 // selector's item, and there is none).
-void TForm1::applyFittedHost(const THostParams& fitted)
+void TForm1::applyFittedHost(const THostParams& fitted, std::optional<int> baseRow)
 {
+    // The runs keep the mobility model of the host row the fit started from.
+    m_fittedMobility.baseHostRow = baseRow;
     TCarrierParams host;
     host.Host = fitted;
     for (const InputField field : kInputFields) {

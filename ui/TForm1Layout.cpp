@@ -336,11 +336,12 @@ void TForm1::buildPages(QWidget* client)
     PageControl1 = placed(new QTabWidget(client), "PageControl1", kPagesPlace);
     PageControl1->setDocumentMode(false);
     PageControl1->setStyleSheet(
-        QStringLiteral("QTabBar::tab { border: 1px solid #8a8a8a; border-radius: 2px; padding: 2px 8px; margin: 1px;"
-                       " background: #e8e8e8; } QTabBar::tab:selected { background: #c8c8c8; border-style: inset; }"
-                       // The last tab is padded less: the six pages up to the ionised fractions once
-                       // fitted without scroll buttons; the transport pages after them scroll into view.
-                       " QTabBar::tab:last { padding: 2px 2px; margin-right: 0px; }"));
+        // Padded little and side by side: the nine tabs' texts fill the bar at
+        // the start-up size (ρ and μ are full-width in the Japanese fonts),
+        // and scroll arrows would hide the last ones.
+        QStringLiteral("QTabBar::tab { border: 1px solid #8a8a8a; border-radius: 2px; padding: 2px 2px;"
+                       " margin: 1px 0px; background: #e8e8e8; }"
+                       " QTabBar::tab:selected { background: #c8c8c8; border-style: inset; }"));
     QWidget* TForm1::*const sheets[] = { &TForm1::TabSheet1, &TForm1::TabSheet2, &TForm1::TabSheet3, &TForm1::TabSheet4,
         &TForm1::TabSheet5, &TForm1::TabSheet6 };
     // After the designed pages: the ionised fractions, and beside them the
@@ -379,13 +380,17 @@ void TForm1::buildTransportPages()
 {
     QWidget* TForm1::*const sheets[] = { &TForm1::TabSheet7, &TForm1::TabSheet8, &TForm1::TabSheet9 };
     QCustomPlot* TForm1::*const charts[] = { &TForm1::Chart6, &TForm1::Chart7, &TForm1::Chart8 };
-    const QString captions[] = { QStringLiteral("抵抗率"), QStringLiteral("ホール係数"), QStringLiteral("移動度") };
+    // Short captions, so that all nine tabs fit the bar at the start-up size
+    // without scroll arrows; the tooltip gives the full name.
+    const QString captions[] = { QStringLiteral("ρ"), QStringLiteral("R_H"), QStringLiteral("μ") };
+    const QString names[] = { QStringLiteral("抵抗率"), QStringLiteral("ホール係数"), QStringLiteral("移動度") };
     const auto designs = TransportChartDesigns();
     static_assert(std::size(sheets) == std::tuple_size_v<decltype(designs)>);
     for (std::size_t i = 0; i < std::size(sheets); ++i) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 7));
-        PageControl1->addTab(sheet, captions[i]);
+        const int tab = PageControl1->addTab(sheet, captions[i]);
+        PageControl1->setTabToolTip(tab, names[i]);
         this->*sheets[i] = sheet;
         const QByteArray chartName = "Chart" + QByteArray::number(static_cast<int>(i + 6));
         this->*charts[i] = placed(new QCustomPlot(sheet), chartName.constData(), kPagePlace);

@@ -187,6 +187,28 @@ TEST(MobilityTest, ResolveKeepsHostDefaultsAndAppliesOverrides)
     EXPECT_DOUBLE_EQ(mu.mup, 400);
 }
 
+// Host values no row holds, with a base row (the sample a fit of host
+// values started from): that row's model, the inputs over its defaults; a
+// row of the host values themselves comes first.
+TEST(MobilityTest, ABaseRowStandsForHostValuesByHand)
+{
+    for (int row = 0; row < kHostRowCount; ++row) {
+        TMobilityInputs inputs;
+        inputs.baseHostRow = row;
+        const auto base = ResolveMobilityModel(std::nullopt, inputs);
+        ASSERT_TRUE(std::holds_alternative<TMobilityModel>(base)) << row;
+        EXPECT_EQ(std::get<TMobilityModel>(base), HostMobilityModel(row)) << row;
+        inputs.mun300 = 1234;
+        TMobilityModel expected = HostMobilityModel(row);
+        expected.electrons.mu300 = 1234;
+        EXPECT_EQ(std::get<TMobilityModel>(ResolveMobilityModel(std::nullopt, inputs)), expected) << row;
+        const int own = (row + 1) % kHostRowCount;
+        TMobilityModel ownModel = HostMobilityModel(own);
+        ownModel.electrons.mu300 = 1234;
+        EXPECT_EQ(std::get<TMobilityModel>(ResolveMobilityModel(own, inputs)), ownModel) << row;
+    }
+}
+
 TEST(MobilityTest, HostValuesByHandNameEveryMissingLatticeTerm)
 {
     struct Case {

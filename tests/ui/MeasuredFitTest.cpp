@@ -5,6 +5,7 @@
 #include "MeasuredOpen.h"
 #include "WindowTest.h"
 #include "engine/HostTables.h"
+#include "engine/Mobility.h"
 #include "engine/NumberText.h"
 #include "measured/CarrierFit.h"
 #include "support/FileDialogAnswer.h"
@@ -12,6 +13,7 @@
 #include "ui/BesideWindow.h"
 #include "ui/ChartExport.h"
 #include "ui/PinnedRuns.h"
+#include "ui/ResultCharts.h"
 #include "ui/ResultGrid.h"
 #include "ui/TForm1.h"
 
@@ -260,6 +262,7 @@ private slots:
         sweep.TStart = QStringLiteral("60"), sweep.TEnd = QStringLiteral("700");
         window->Type(sweep);
         QVERIFY(PickItem(form->ComboBox1, QStringLiteral("Ge")));
+        const int ge = form->ComboBox1->ItemIndex();
         open(data);
         fitWith({ QStringLiteral("Eg0") }, [](QDialog*) {});
         QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
@@ -271,6 +274,19 @@ private slots:
         QCOMPARE(Number(form->Edit10->text()), 4.774);               // the row's own, unfitted
         QCOMPARE(form->StoredParams.Host.Eg0, fitted);               // the run after the fit took the box
         QCOMPARE(fitted, form->Measured->LastFit().fitted.Host.Eg0); // to the last bit
+
+        // No table row holds the fitted host, yet the runs keep Ge's mobility
+        // model: the transport pages show ρ as the model with Ge's row gives it.
+        const ResultCharts& charts = form->Charts();
+        QVERIFY(!charts.TransportNote(kChartResistivity)->visible());
+        const QCPGraph* rho = charts.Series(kChartResistivity);
+        const auto at = std::find_if(rho->data()->constBegin(), rho->data()->constEnd(),
+            [](const QCPGraphData& point) { return std::fabs(point.key - 1000.0 / 300) < 1e-9; });
+        QVERIFY(at != rho->data()->constEnd());
+        const double expected = ModelQuantities(form->StoredParams, HostMobilityModel(ge), CarrierStatistics::Boltzmann,
+            HostModel::Standard, 1, MeasuredQuantity::Resistivity, { 300 })[0];
+        QVERIFY2(std::fabs(at->value / expected - 1) < 1e-8,
+            qPrintable(QStringLiteral("run %1, model %2").arg(at->value).arg(expected)));
     }
 
     void theMenuOffersOpenAndFit()

@@ -5,6 +5,7 @@
 #include "WindowTest.h"
 #include "engine/NumberText.h"
 #include "measured/CarrierFit.h"
+#include "support/FileDialogAnswer.h"
 #include "support/SweepCommandRun.h"
 #include "support/SyntheticTransport.h"
 #include "ui/MeasuredFit.h"
@@ -56,6 +57,24 @@ std::vector<std::pair<double, double>> pointsOf(const QCPGraph* graph)
     return points;
 }
 
+// Points as a file of "T_K,VALUE,u" lines.
+QByteArray pointsCsv(const std::vector<TMeasuredPoint>& points)
+{
+    std::string text = "T_K,value,u\n";
+    char line[96];
+    for (const TMeasuredPoint& point : points) {
+        std::snprintf(line, sizeof line, "%.10g,%.10g,%.10g\n", point.T, point.density, *point.uncertainty);
+        text += line;
+    }
+    return QByteArray::fromStdString(text);
+}
+
+// p-Ge measured from 150 K to 450 K, where R_H changes sign: R_H and ρ.
+TSyntheticHall germaniumHall()
+{
+    return SyntheticHall(HallGermanium(), LatticeMobilities(3900, 1900), EvenTemperatures(150, 450, 31), 0.02, 7);
+}
+
 // A "parameter,value,…" CSV of the terminal's fit: its rows by their first field.
 std::map<std::string, std::vector<std::string>> csvRows(const std::string& csv)
 {
@@ -82,6 +101,44 @@ class MeasuredTransportTest : public WindowTest {
         QString path = window->Path(name);
         Write(path, bytes);
         return path;
+    }
+
+    // The boxes of the p-Ge data, Ge chosen: what the terminal is given below.
+    void typeGermanium()
+    {
+        TypedSweep sweep;
+        sweep.ND = QStringLiteral("0"), sweep.dED = QStringLiteral("0");
+        sweep.NA = QStringLiteral("2e15"), sweep.dEA = QStringLiteral("10");
+        sweep.TStart = QStringLiteral("150"), sweep.TEnd = QStringLiteral("450");
+        window->Type(sweep);
+        QVERIFY(PickItem(form->ComboBox1, QStringLiteral("Ge")));
+    }
+
+    // The terminal's fit of the same boxes and files.
+    static CommandResult terminalFit(
+        const std::vector<std::string>& files, const std::string& free, const std::vector<std::string>& more = {})
+    {
+        std::vector<std::string> arguments { "--sample", "Ge", "--ND", "0", "--dED", "0", "--NA", "2e15", "--dEA", "10",
+            "--ND2", "0", "--dED2", "0", "--NA2", "0", "--dEA2", "0" };
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        arguments.insert(arguments.end(), { "--free", free });
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunCommand(arguments);
+    }
+
+    // R_H from the ホール係数 chart's two curves at T, if the run drew it there.
+    std::optional<double> runHall(double T) const
+    {
+        const double key = 1000 / T;
+        std::optional<double> run;
+        const ResultCharts& charts = form->Charts();
+        for (const auto& [graph, sign] :
+            { std::pair { charts.Series(kChartHall), 1.0 }, std::pair { charts.HallNegative(), -1.0 } }) {
+            for (const QCPGraphData& point : *graph->data())
+                if (std::fabs(point.key - key) < 1e-9 * key && std::isfinite(point.value))
+                    run = sign * point.value;
+        }
+        return run;
     }
 
     // ファイル → フィット… with these inputs ticked, then OK; to the end of the fit.
@@ -220,22 +277,9 @@ private slots:
     // at each measured temperature is the fitted model's.
     void anRHFitIsTheTerminalsAndTheRunTakesTheFittedMobility()
     {
-        const std::vector<TMeasuredPoint> points =
-            SyntheticHall(HallGermanium(), LatticeMobilities(3900, 1900), EvenTemperatures(150, 450, 31), 0.02, 7).RH;
-        std::string text = "T_K,RH_cm3C,u_cm3C\n";
-        char line[96];
-        for (const TMeasuredPoint& point : points) {
-            std::snprintf(line, sizeof line, "%.10g,%.10g,%.10g\n", point.T, point.density, *point.uncertainty);
-            text += line;
-        }
-        const QString path = write(QStringLiteral("rh.csv"), QByteArray::fromStdString(text));
-
-        TypedSweep sweep;
-        sweep.ND = QStringLiteral("0"), sweep.dED = QStringLiteral("0");
-        sweep.NA = QStringLiteral("2e15"), sweep.dEA = QStringLiteral("10");
-        sweep.TStart = QStringLiteral("150"), sweep.TEnd = QStringLiteral("450");
-        window->Type(sweep);
-        QVERIFY(PickItem(form->ComboBox1, QStringLiteral("Ge")));
+        const std::vector<TMeasuredPoint> points = germaniumHall().RH;
+        const QString path = write(QStringLiteral("rh.csv"), pointsCsv(points));
+        typeGermanium();
         OpenMeasured(*form->Measured, path, holding(MeasuredQuantity::HallCoefficient));
         QVERIFY(form->Measured->HasData());
         fitWith({ QStringLiteral("NA"), QStringLiteral("mun300") });
@@ -243,9 +287,8 @@ private slots:
         const TFitResult& fit = form->Measured->LastFit();
         QVERIFY(fit.converged);
 
-        const CommandResult terminal = RunCommand({ "--sample", "Ge", "--ND", "0", "--dED", "0", "--NA", "2e15",
-            "--dEA", "10", "--ND2", "0", "--dED2", "0", "--NA2", "0", "--dEA2", "0", "--fit", path.toStdString(),
-            "--fit-quantity", "RH", "--free", "NA,mun300", "--format", "csv" });
+        const CommandResult terminal =
+            terminalFit({ "--fit", path.toStdString(), "--fit-quantity", "RH" }, "NA,mun300", { "--format", "csv" });
         QVERIFY2(terminal.status == kExitOk || terminal.status == kExitFitWarning, terminal.err.c_str());
         auto rows = csvRows(terminal.out);
         QCOMPARE(rows["NA"].at(0), std::string(ShortestText(fit.values[0])));
@@ -266,14 +309,7 @@ private slots:
             largest = std::max(largest, std::fabs(value));
         QCOMPARE(fit.model.size(), points.size());
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const double key = 1000 / points[i].T;
-            std::optional<double> run;
-            for (const auto& [graph, sign] :
-                { std::pair { charts.Series(kChartHall), 1.0 }, std::pair { charts.HallNegative(), -1.0 } }) {
-                for (const QCPGraphData& point : *graph->data())
-                    if (std::fabs(point.key - key) < 1e-9 * key && std::isfinite(point.value))
-                        run = sign * point.value;
-            }
+            const std::optional<double> run = runHall(points[i].T);
             QVERIFY2(run, qPrintable(QString::number(points[i].T)));
             QVERIFY2(std::fabs(*run - fit.model[i]) < 1e-8 * largest,
                 qPrintable(QStringLiteral("%1 K: run %2, fit %3").arg(points[i].T).arg(*run).arg(fit.model[i])));
@@ -294,6 +330,205 @@ private slots:
         QVERIFY(at != negative->data()->constEnd());
         QVERIFY2(std::fabs(-at->value / fit.model.back() - 1) > 1e-3,
             qPrintable(QStringLiteral("run %1, fit %2").arg(-at->value).arg(fit.model.back())));
+    }
+
+    // ファイル → 開く gives the fitted lattice terms up as choosing a sample
+    // does (a parameter file holds none): the file's Ge runs with its own
+    // μn(300 K), and R_H at 450 K is no longer the fit's.
+    void aParameterFileGivesTheFittedTermsUp()
+    {
+        const std::vector<TMeasuredPoint> points = germaniumHall().RH;
+        typeGermanium();
+        OpenMeasured(*form->Measured, write(QStringLiteral("rh.csv"), pointsCsv(points)),
+            holding(MeasuredQuantity::HallCoefficient));
+        fitWith({ QStringLiteral("NA"), QStringLiteral("mun300") });
+        QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
+        const std::vector<double> model = form->Measured->LastFit().model;
+        const std::optional<double> fitted = runHall(points.back().T);
+        QVERIFY(fitted && std::fabs(*fitted / model.back() - 1) < 1e-8);
+
+        const QString file = window->Path(QStringLiteral("ge.prm"));
+        TypeName(form->SaveDialog1, file);
+        form->Save1->trigger();
+        TypeName(form->OpenDialog1, file);
+        form->Open1->trigger();
+        QVERIFY(window->WaitForIdle());
+        QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
+        const std::optional<double> run = runHall(points.back().T);
+        QVERIFY(run);
+        QVERIFY2(std::fabs(*run / model.back() - 1) > 1e-3,
+            qPrintable(QStringLiteral("run %1, fit %2").arg(*run).arg(model.back())));
+    }
+
+    // A file of each chart is shown beside the others; one of a chart that
+    // shows a file already replaces it (σ replaces ρ, U_H replaces R_H), the
+    // others stay; 測定データを消す removes them all.
+    void filesOfEachChartAreShownTogether()
+    {
+        MeasuredFit& measured = *form->Measured;
+        const TSyntheticHall data = germaniumHall();
+        struct Step {
+            const char* name;
+            QByteArray text;
+            std::function<void(MeasuredFit&)> choice;
+            std::vector<MeasuredQuantity> shown; // Files() after it, in order
+            QCustomPlot* chart;                  // where the file opened goes
+        };
+        using enum MeasuredQuantity;
+        const QStringList setUp { QStringLiteral("30"), QStringLiteral("300"), QStringLiteral("1") };
+        const Step steps[] = {
+            { "rh.csv", pointsCsv(data.RH), holding(HallCoefficient), { HallCoefficient }, form->Chart7 },
+            { "rho.csv", pointsCsv(data.rho), holding(Resistivity), { HallCoefficient, Resistivity }, form->Chart6 },
+            { "sigma.csv", "T_K,sigma\n150,0.5\n300,0.2\n450,0.1\n", holding(Conductivity),
+                { HallCoefficient, Conductivity }, form->Chart6 },
+            { "p.csv", "T_K,p\n150,1e15\n300,2e15\n450,3e15\n", holding(Holes),
+                { HallCoefficient, Conductivity, Holes }, form->Chart2 },
+            { "uh.txt", kHallVoltages, holding(HallVoltage, true, setUp), { Conductivity, Holes, HallVoltage },
+                form->Chart7 },
+        };
+        for (const Step& step : steps) {
+            OpenMeasured(measured, write(QString::fromLatin1(step.name), step.text), step.choice);
+            QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
+            std::vector<MeasuredQuantity> shown;
+            for (const MeasuredFile& file : measured.Files())
+                shown.push_back(file.quantity);
+            QVERIFY2(shown == step.shown, step.name);
+            QCOMPARE(measured.Graph()->parentPlot(), step.chart);
+            QVERIFY(measured.Graph()->name().contains(QString::fromLatin1(step.name)));
+            // Every file's points on their chart, named in its legend.
+            for (const MeasuredFile& file : measured.Files()) {
+                const bool hall = !IsMeasuredPositive(file.quantity);
+                const QCPGraph* graph = measured.PointsGraph(IsMeasuredDensity(file.quantity) ? MeasuredFit::kPointsP
+                        : hall ? MeasuredFit::kPointsHallPositive
+                               : MeasuredFit::kPointsResistivity);
+                QVERIFY2(graph->visible() && graph->name().contains(file.name), qPrintable(file.name));
+                QVERIFY(graph->parentPlot()->legend->itemWithPlottable(graph));
+            }
+        }
+        QVERIFY(!measured.PointsGraph(MeasuredFit::kPointsN)->visible());
+
+        measured.removeMeasuredAction->trigger();
+        QVERIFY(!measured.HasData());
+        for (int i = 0; i < MeasuredFit::kPointsCount; ++i) {
+            const QCPGraph* graph = measured.PointsGraph(static_cast<MeasuredFit::PointSet>(i));
+            QVERIFY(!graph->visible() && graph->dataCount() == 0);
+            QVERIFY(!graph->parentPlot()->legend->itemWithPlottable(graph));
+        }
+    }
+
+    // R_H and ρ of one p-Ge sample fitted together: the terminal's report
+    // for the same files and choices, each file named with its quantity and
+    // χ²/dof. The residual chart shows ρ as measured ÷ fitted and R_H, which
+    // changes sign, on the right axis as its residual over its uncertainty.
+    void aJointFitIsTheTerminals()
+    {
+        const TSyntheticHall data = germaniumHall();
+        const QString rh = write(QStringLiteral("rh.csv"), pointsCsv(data.RH));
+        const QString rho = write(QStringLiteral("rho.csv"), pointsCsv(data.rho));
+        typeGermanium();
+        OpenMeasured(*form->Measured, rh, holding(MeasuredQuantity::HallCoefficient));
+        OpenMeasured(*form->Measured, rho, holding(MeasuredQuantity::Resistivity));
+        fitWith({ QStringLiteral("NA"), QStringLiteral("mun300"), QStringLiteral("mup300") });
+        QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
+        const TFitResult& fit = form->Measured->LastFit();
+        QVERIFY(fit.converged);
+        QCOMPARE(fit.sets.size(), std::size_t { 2 });
+
+        const CommandResult terminal = terminalFit(
+            { "--fit", rh.toStdString(), "--fit-quantity", "RH", "--fit", rho.toStdString(), "--fit-quantity", "rho" },
+            "NA,mun300,mup300");
+        QVERIFY2(terminal.status == kExitOk || terminal.status == kExitFitWarning, terminal.err.c_str());
+        const QString report = form->Measured->fitReportText->toPlainText();
+        QVERIFY2(report.startsWith(QString::fromStdString(terminal.out)),
+            qPrintable(report + QStringLiteral("\n----\n") + QString::fromStdString(terminal.out)));
+        for (const auto& [k, quantity] :
+            { std::pair { 0, MeasuredQuantity::HallCoefficient }, std::pair { 1, MeasuredQuantity::Resistivity } }) {
+            const QString line = QStringLiteral("  %1: ").arg(k + 1)
+                + QString::fromStdString(fit.sets[static_cast<std::size_t>(k)].name);
+            QVERIFY2(report.contains(line), qPrintable(line));
+            QVERIFY(report.contains(QString::fromStdString(MeasuredQuantityLabel(quantity))));
+        }
+
+        const QCustomPlot* chart = form->Measured->residualChart;
+        QCOMPARE(chart->yAxis->label(), QStringLiteral("測定 ÷ フィット"));
+        QVERIFY(chart->yAxis2->visible());
+        QCOMPARE(chart->yAxis2->label(), QStringLiteral("R_H (測定−フィット)÷不確かさ"));
+        const TFitSetResult& hall = fit.sets[0];
+        const TFitSetResult& resistivity = fit.sets[1];
+        QCOMPARE(chart->graph(0)->dataCount(), static_cast<int>(resistivity.data.size()));
+        QCOMPARE(chart->graph(2)->dataCount(), static_cast<int>(hall.data.size()));
+        const auto valueAt = [](const QCPGraph* graph, double T) {
+            return graph->data()->findBegin(1000 / T, false)->value;
+        };
+        for (std::size_t i = 0; i < hall.data.size(); i += 10) {
+            const TMeasuredPoint& point = hall.data[i];
+            QCOMPARE(valueAt(chart->graph(2), point.T), (point.density - hall.model[i]) / *point.uncertainty);
+            QCOMPARE(valueAt(chart->graph(0), point.T), resistivity.data[i].density / resistivity.model[i]);
+        }
+    }
+
+    // R_H alone: its residuals on the left axis, over the uncertainties the
+    // fit weighs them by, or over the file's largest |R_H| when it weighs
+    // the points equally; 0 marks a perfect fit.
+    void rhResidualsAreScaledAsTheFitScalesThem()
+    {
+        typeGermanium();
+        OpenMeasured(*form->Measured, write(QStringLiteral("rh.csv"), pointsCsv(germaniumHall().RH)),
+            holding(MeasuredQuantity::HallCoefficient));
+        const std::vector<TMeasuredPoint> points = form->Measured->Points(); // as read
+        double largest = 0;
+        for (const TMeasuredPoint& point : points)
+            largest = std::max(largest, std::fabs(point.density));
+        struct Case {
+            int weighting; // as fitWeights lists them
+            QString label;
+            bool byUncertainty;
+        };
+        const Case cases[] = {
+            { 0, QStringLiteral("R_H (測定−フィット)÷不確かさ"), true },
+            { 2, QStringLiteral("R_H (測定−フィット)÷最大|R_H|"), false },
+        };
+        for (const Case& c : cases) {
+            form->Measured->fitWeights->setCurrentIndex(c.weighting);
+            fitWith({ QStringLiteral("NA") });
+            QVERIFY2(window->messages.shown.empty(), qPrintable(window->messages.texts().join('|')));
+            const TFitResult& fit = form->Measured->LastFit();
+            const QCustomPlot* chart = form->Measured->residualChart;
+            QCOMPARE(chart->yAxis->label(), c.label);
+            QVERIFY(!chart->yAxis2->visible());
+            QCOMPARE(chart->graph(2)->dataCount(), 0);
+            QCOMPARE(chart->graph(0)->dataCount(), static_cast<int>(points.size()));
+            QCOMPARE(chart->graph(1)->data()->at(0)->value, 0.0);
+            for (const std::size_t i : { std::size_t { 0 }, points.size() / 2, points.size() - 1 }) {
+                const double scale = c.byUncertainty ? *points[i].uncertainty : largest;
+                const double expected = (points[i].density - fit.model[i]) / scale;
+                const double shown = chart->graph(0)->data()->findBegin(1000 / points[i].T, false)->value;
+                QVERIFY2(std::fabs(shown - expected) <= 1e-12 * std::max(1.0, std::fabs(expected)),
+                    qPrintable(QStringLiteral("%1 K: %2, %3").arg(points[i].T).arg(shown).arg(expected)));
+            }
+        }
+    }
+
+    // Host values no table row holds and no lattice terms from a fit: the
+    // transport fit is refused naming the fit dialog's fields, not options.
+    void aFitWithoutLatticeTermsNamesTheDialogsFields()
+    {
+        TypedSweep sweep;
+        sweep.ND = QStringLiteral("0"), sweep.dED = QStringLiteral("0");
+        sweep.NA = QStringLiteral("2e15"), sweep.dEA = QStringLiteral("10");
+        window->Type(sweep);
+        form->Edit13->setText(QStringLiteral("0.123")); // a hole mass of no sample
+        QCOMPARE(form->ComboBox1->ItemIndex(), -1);
+        OpenMeasured(*form->Measured, write(QStringLiteral("rh.csv"), pointsCsv(germaniumHall().RH)),
+            holding(MeasuredQuantity::HallCoefficient));
+        window->messages.shown.clear();
+        fitWith({ QStringLiteral("NA") });
+        const QStringList texts = window->messages.texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(QStringLiteral("μn(300 K)、μp(300 K)、μn の指数、μp の指数")), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("「試料選択」")), qPrintable(texts[0]));
+        QVERIFY2(!texts[0].contains(QStringLiteral("--")), qPrintable(texts[0]));
+        QVERIFY(!form->Measured->fitReportDialog->isVisible());
     }
 };
 

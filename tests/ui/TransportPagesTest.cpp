@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <qcustomplot.h>
 
@@ -88,17 +90,19 @@ private slots:
         struct Page {
             QWidget* sheet;
             QCustomPlot* chart;
-            const char *caption, *title, *axis;
+            const char *caption, *tip, *title, *axis;
         };
         const Page pages[] = {
-            { form->TabSheet7, form->Chart6, "抵抗率", "抵抗率の温度依存性", "抵抗率 ρ  [Ω·cm]" },
-            { form->TabSheet8, form->Chart7, "ホール係数", "ホール係数の温度依存性", "ホール係数 |R_H|  [cm^3/C]" },
-            { form->TabSheet9, form->Chart8, "移動度", "移動度の温度依存性", "移動度 μ  [cm^2/Vs]" },
+            { form->TabSheet7, form->Chart6, "ρ", "抵抗率", "抵抗率の温度依存性", "抵抗率 ρ  [Ω·cm]" },
+            { form->TabSheet8, form->Chart7, "R_H", "ホール係数", "ホール係数の温度依存性",
+                "ホール係数 |R_H|  [cm^3/C]" },
+            { form->TabSheet9, form->Chart8, "μ", "移動度", "移動度の温度依存性", "移動度 μ  [cm^2/Vs]" },
         };
         for (int i = 0; i < 3; ++i) {
             const Page& page = pages[i];
             QCOMPARE(form->PageControl1->widget(6 + i), page.sheet);
             QCOMPARE(form->PageControl1->tabText(6 + i), QString::fromUtf8(page.caption));
+            QCOMPARE(form->PageControl1->tabToolTip(6 + i), QString::fromUtf8(page.tip));
             QCOMPARE(page.chart->parentWidget(), page.sheet);
             QCOMPARE(titleOf(page.chart), QString::fromUtf8(page.title));
             QCOMPARE(page.chart->yAxis->label(), QString::fromUtf8(page.axis));
@@ -109,6 +113,31 @@ private slots:
             QVERIFY(page.chart->actions().contains(form->Pins->PinRun1));
             QVERIFY(page.chart->actions().contains(form->Exports->SaveAction(kChartResistivity + i)));
         }
+    }
+
+    // At the start-up size every tab is whole, the older ones with their
+    // texts, and the bar needs no scroll arrows.
+    void everyTabFitsTheBarAtStartUp()
+    {
+        QVERIFY(window->Show());
+        const QTabBar* bar = form->PageControl1->tabBar();
+        const QStringList older { QStringLiteral("電子濃度"), QStringLiteral("正孔濃度"),
+            QStringLiteral("フェルミ準位"), QStringLiteral("バンドギャップ"), QStringLiteral("結果"),
+            QStringLiteral("イオン化率") };
+        for (int i = 0; i < older.size(); ++i)
+            QCOMPARE(bar->tabText(i), older[i]);
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab = bar->tabRect(i);
+            QVERIFY2(bar->rect().contains(tab),
+                qPrintable(QStringLiteral("%1: %2 to %3 of %4")
+                               .arg(bar->tabText(i))
+                               .arg(tab.left())
+                               .arg(tab.right())
+                               .arg(bar->width())));
+            QVERIFY2(tab.width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(i)), qPrintable(bar->tabText(i)));
+        }
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            QVERIFY(!arrow->isVisible());
     }
 
     // One point per sample on ρ, on |R_H| split by its sign, and on each
