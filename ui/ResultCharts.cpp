@@ -155,11 +155,19 @@ std::optional<QPointF> inViewFromEdge(const QCPGraph& graph, bool fromRight)
     return std::nullopt;
 }
 
+RunCurvePoints* runPointsOf(QCPGraph& graph)
+{
+    auto* series = qobject_cast<TFastLineSeries*>(&graph);
+    return series ? series->RunPoints() : nullptr;
+}
+
 } // namespace
 
 TFastLineSeries::TFastLineSeries(QCPAxis* keyAxis, QCPAxis* valueAxis)
     : QCPGraph(keyAxis, valueAxis)
+    , m_runPoints(QSharedPointer<RunCurvePoints>::create())
 {
+    setData(m_runPoints);
 }
 
 void TFastLineSeries::getOptimizedLineData(QVector<QCPGraphData>* lineData,
@@ -183,7 +191,13 @@ void TReferenceSeries::Flush()
     if (m_queued.front().key > m_queued.back().key)
         std::reverse(m_queued.begin(), m_queued.end());
     const bool sorted = std::is_sorted(m_queued.cbegin(), m_queued.cend(), qcpLessThanSortKey<QCPGraphData>);
-    data()->add(m_queued, sorted); // into an empty graph: shared, not copied
+    RunCurvePoints* points = RunPoints();
+    if (points && sorted) {
+        points->MakeRoom(m_expectedPoints);
+        points->AddSorted(m_queued);
+    } else {
+        data()->add(m_queued, sorted); // into an empty graph: shared, not copied
+    }
     m_queued = {};
 }
 
@@ -486,6 +500,8 @@ void ResultCharts::PlotPoint(const TSweepSample& sample)
 {
     const TSweepPoint& point = sample.point;
     const TPointDetails& details = sample.details;
+    if (m_expectedPoints > 0)
+        makeRoom(details.transport.has_value());
     const double x = 1000 / point.T;
     const std::array<double, 4> y { static_cast<double>(PerCubicCentimetre(point.n)),
         static_cast<double>(PerCubicCentimetre(point.p)), static_cast<double>(point.EF), point.Eg };
@@ -528,6 +544,37 @@ void ResultCharts::PlotPoint(const TSweepSample& sample)
         c.dirty = true;
     if (!m_repaintTimer.isActive())
         m_repaintTimer.start();
+}
+
+void ResultCharts::ExpectPoints(int points)
+{
+    m_expectedPoints = points;
+    for (TReferenceSeries* series : m_intrinsic)
+        series->ExpectPoints(points);
+    for (TReferenceSeries* series : m_references)
+        series->ExpectPoints(points);
+    for (TReferenceSeries* series : m_ionised)
+        series->ExpectPoints(points);
+}
+
+// Room for the whole run in the curves the first point goes to (the levels
+// and fractions make theirs as their first points arrive).
+void ResultCharts::makeRoom(bool transport)
+{
+    for (std::size_t i = 0; i < m_charts.size(); ++i) {
+        Chart& c = m_charts[i];
+        const bool transportChart = i == kChartResistivity || i == kChartHall || i == kChartMobility;
+        if (transportChart && !transport)
+            continue;
+        std::vector<QCPGraph*> curves = c.others;
+        if (c.series)
+            curves.push_back(c.series);
+        for (QCPGraph* curve : curves) {
+            if (RunCurvePoints* points = runPointsOf(*curve))
+                points->MakeRoom(m_expectedPoints);
+        }
+    }
+    m_expectedPoints = 0;
 }
 
 void ResultCharts::Clear()
@@ -583,14 +630,19 @@ void ResultCharts::Flush()
     m_placeLegend = true;
     chart(kChartIonised).dirty = true;
     // No more points come: the room kept for them is given back.
+    const auto giveBack = [](QCPGraph* graph) {
+        if (RunCurvePoints* points = runPointsOf(*graph))
+            points->GiveBackRoom();
+        else
+            graph->data()->squeeze(true, true);
+    };
     for (Chart& c : m_charts) {
         if (c.series)
-            c.series->data()->squeeze(true, true);
-        for (QCPGraph* graph : c.others)
-            graph->data()->squeeze(true, true);
-        for (TReferenceSeries* series : c.references)
-            series->data()->squeeze(true, true);
+            giveBack(c.series);
+        std::for_each(c.others.begin(), c.others.end(), giveBack);
+        std::for_each(c.references.begin(), c.references.end(), giveBack);
     }
+    m_expectedPoints = 0;
 }
 
 void ResultCharts::flush(int index)
