@@ -39,12 +39,19 @@ class TReferenceSeries : public TFastLineSeries {
 public:
     using TFastLineSeries::TFastLineSeries;
 
-    void Queue(double key, double value) { m_queued.append(QCPGraphData(key, value)); }
+    void Queue(double key, double value)
+    {
+        if (m_queued.isEmpty() && m_queued.capacity() < m_expectedPoints)
+            m_queued.reserve(m_expectedPoints); // grown by copies, the list of a hidden chart stalls the window
+        m_queued.append(QCPGraphData(key, value));
+    }
     // Hands the waiting points to the graph: the first make room for
     // `ExpectPoints` points.
     void Flush();
     void Clear();
     void ExpectPoints(int points) { m_expectedPoints = points; }
+    // The run has ended: the room kept for more points goes.
+    void GiveBackRoom();
 
 private:
     QVector<QCPGraphData> m_queued;
@@ -154,7 +161,7 @@ private:
         int rank; // among curves at the same height, the higher rank is named higher
     };
     void repaint(int index);
-    void makeRoom(bool transport);
+    void makeRoom(const std::optional<TTransport>& transport);
     void placeIonisedLegend();
     void flush(int index);
     // The ranges of the kept curves, worked out again only when they change.
