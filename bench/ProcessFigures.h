@@ -3,6 +3,7 @@
 // What the benchmarks read of the process as it runs: resident memory, what
 // the allocator holds, CPU time, and how long the event loop went unanswered.
 // Linux and glibc: /proc/self, getrusage, mallinfo2.
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
@@ -102,6 +103,59 @@ private:
     QElapsedTimer m_sinceTick;
     qint64 m_longestNs = 0;
 };
+
+// Runs the event loop until `done()` and then until the program has nothing
+// more to do: what it queued for after that moment (replots, repaints,
+// layout) counts too. Returns the wall time on `clock` and the CPU time of
+// the whole process, every thread, since `cpuStart`, at the end of the last
+// turn of the loop that did work before it slept for `quietMs`. A turn that
+// costs less than 0.2 ms of CPU (a blinking cursor, the bench's own look)
+// is not work. `reachedNow` is called once `done()` holds (to stop the
+// bench's own timers).
+struct SettledCost {
+    double wall = 0, cpu = 0;
+    double seenWall = 0, seenCpu = 0; // when done() was first seen to hold
+    bool done = false;
+};
+template <typename Predicate, typename Reached>
+SettledCost RunEventLoopUntilSettled(
+    const QElapsedTimer& clock, double cpuStart, Predicate done, Reached reachedNow, int timeoutMs, int quietMs = 1000)
+{
+    SettledCost cost;
+    double lastAsleepCpu = ProcessCpuSeconds();
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(50);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection asleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+        // The loop comes here between one turn's work and the next wait.
+        const double now = ProcessCpuSeconds();
+        const bool worked = now - lastAsleepCpu >= 2e-4;
+        lastAsleepCpu = now;
+        if (!worked)
+            return;
+        cost.wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        cost.cpu = now - cpuStart;
+        if (cost.done)
+            look.start(); // quiet again from now
+    });
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (!cost.done && done()) {
+            cost.done = true;
+            cost.seenWall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            cost.seenCpu = ProcessCpuSeconds() - cpuStart;
+            reachedNow();
+            look.setInterval(quietMs); // nothing of ours wakes the loop meanwhile
+            return;
+        }
+        if (cost.done || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
+    QObject::disconnect(asleep);
+    return cost;
+}
 
 // Runs the event loop until `done()` or `timeoutMs` has passed, looking every
 // 50 ms: the bench itself adds no more than that to the window's wake-ups.

@@ -1,6 +1,8 @@
 // The 99,001-point sweep (Si, ND = 1e16 cm^-3, dED = 45 meV, 10 K to 1000 K by
 // 0.01 K) in the real window, against mireval-sweep --jobs 1 on the same
-// input in the same run. Prints wall and CPU time of both, the longest the
+// input in the same run. Prints wall and CPU time of both (the window's from
+// the click on 実行 until the run's analysis is shown and the window has
+// nothing more to do, the CPU of the whole process), the longest the
 // event loop went unanswered, the memory kept per point, and the CPU the
 // idle window uses over 5 s.
 //
@@ -228,15 +230,18 @@ int main(int argc, char** argv)
     const long before = ResidentBytes();
     const long anonymousBefore = AnonymousResidentBytes();
     const long heapBefore = Heap().inUse;
+    // From the click on 実行 until the run's analysis is shown and the
+    // window has done all it queued after it (the last replots among them).
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     gaps.Start();
     form.Button1->click();
-    RunEventLoopUntil([&] { return form.Button1->isEnabled(); }, 600000);
-    const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    const double cpu = ProcessCpuSeconds() - cpuBefore;
-    gaps.Stop();
+    const SettledCost cost = RunEventLoopUntilSettled(
+        clock, cpuBefore, [&] { return form.Button1->isEnabled() && !form.Memo1->toPlainText().isEmpty(); },
+        [&] { gaps.Stop(); }, 600000);
+    const double wall = cost.wall;
+    const double cpu = cost.cpu;
     const long after = ResidentBytes();
     const long anonymousAfter = AnonymousResidentBytes();
     const long heapAfter = Heap().inUse;
@@ -246,11 +251,13 @@ int main(int argc, char** argv)
     }
 
     const int points = form.Series1->dataCount();
-    const bool finished = form.Button1->isEnabled() && form.StringGrid1->RowCount() == 99002;
+    const bool finished = cost.done && form.StringGrid1->RowCount() == 99002;
     std::printf("setting:        %s, %s page, %s\n", qPrintable(QGuiApplication::platformName()),
         gridPage ? "grid" : "chart", hog ? "one core kept busy by another process" : "idle machine");
     std::printf("window sweep:   %s, %d points, %d rows; wall %.2f s, CPU %.2f s\n",
         finished ? "finished" : "NOT FINISHED", points, form.StringGrid1->RowCount() - 1, wall, cpu);
+    std::printf(
+        "                (when the analysis was first seen: wall %.2f s, CPU %.2f s)\n", cost.seenWall, cost.seenCpu);
     std::printf("mireval-sweep:  --jobs 1: wall %.2f s, CPU %.2f s\n", terminal.wall, terminal.cpu);
     std::printf("ratio:          wall %.2fx, CPU %.2fx\n", wall / terminal.wall, cpu / terminal.cpu);
     std::printf("event loop:     longest gap between 10 ms ticks %.1f ms\n", gaps.LongestMs());

@@ -20,7 +20,7 @@ namespace mireval {
 
 namespace {
 
-constexpr int kRepaintIntervalMs = 30; // about display rate
+constexpr int kRepaintIntervalMs = 50; // 20 times a second: live, at half the cost of display rate
 const QString kFooter = QStringLiteral("温度　1000/T  [1000/K]");
 constexpr int kLabelInset = 4; // between a curve's label and the plot's edge [px]
 // A fitted density axis reaches this far below the curve's maximum, and not
@@ -155,11 +155,19 @@ std::optional<QPointF> inViewFromEdge(const QCPGraph& graph, bool fromRight)
     return std::nullopt;
 }
 
+RunCurvePoints* runPointsOf(QCPGraph& graph)
+{
+    auto* series = qobject_cast<TFastLineSeries*>(&graph);
+    return series ? series->RunPoints() : nullptr;
+}
+
 } // namespace
 
 TFastLineSeries::TFastLineSeries(QCPAxis* keyAxis, QCPAxis* valueAxis)
     : QCPGraph(keyAxis, valueAxis)
+    , m_runPoints(QSharedPointer<RunCurvePoints>::create())
 {
+    setData(m_runPoints);
 }
 
 void TFastLineSeries::getOptimizedLineData(QVector<QCPGraphData>* lineData,
@@ -183,8 +191,28 @@ void TReferenceSeries::Flush()
     if (m_queued.front().key > m_queued.back().key)
         std::reverse(m_queued.begin(), m_queued.end());
     const bool sorted = std::is_sorted(m_queued.cbegin(), m_queued.cend(), qcpLessThanSortKey<QCPGraphData>);
+    // A hidden chart's curve gets the whole run at once at its end: its list
+    // is taken as it is. A curve on show gets a few points at every repaint:
+    // they go to the room it makes with its first, and the list is used again.
+    RunCurvePoints* points = RunPoints();
+    const bool whole = data()->isEmpty() && 2 * m_queued.size() >= m_expectedPoints;
+    if (points && sorted && !whole) {
+        points->MakeRoom(m_expectedPoints);
+        points->AddSorted(m_queued);
+        m_queued.clear();
+        return;
+    }
     data()->add(m_queued, sorted); // into an empty graph: shared, not copied
     m_queued = {};
+}
+
+void TReferenceSeries::GiveBackRoom()
+{
+    m_queued = {};
+    if (RunCurvePoints* points = RunPoints())
+        points->GiveBackRoom();
+    else
+        data()->squeeze(true, true);
 }
 
 void TReferenceSeries::Clear()
@@ -486,6 +514,8 @@ void ResultCharts::PlotPoint(const TSweepSample& sample)
 {
     const TSweepPoint& point = sample.point;
     const TPointDetails& details = sample.details;
+    if (m_expectedPoints > 0)
+        makeRoom(details.transport);
     const double x = 1000 / point.T;
     const std::array<double, 4> y { static_cast<double>(PerCubicCentimetre(point.n)),
         static_cast<double>(PerCubicCentimetre(point.p)), static_cast<double>(point.EF), point.Eg };
@@ -528,6 +558,37 @@ void ResultCharts::PlotPoint(const TSweepSample& sample)
         c.dirty = true;
     if (!m_repaintTimer.isActive())
         m_repaintTimer.start();
+}
+
+void ResultCharts::ExpectPoints(int points)
+{
+    m_expectedPoints = points;
+    for (TReferenceSeries* series : m_intrinsic)
+        series->ExpectPoints(points);
+    for (TReferenceSeries* series : m_references)
+        series->ExpectPoints(points);
+    for (TReferenceSeries* series : m_ionised)
+        series->ExpectPoints(points);
+}
+
+// Room for the whole run in the curves the first point goes to (the levels
+// and fractions make theirs as their first points arrive).
+void ResultCharts::makeRoom(const std::optional<TTransport>& transport)
+{
+    std::vector<QCPGraph*> curves { chart(kChartN).series, chart(kChartP).series, chart(kChartEF).series,
+        chart(kChartEg).series };
+    if (transport) {
+        curves.push_back(chart(kChartResistivity).series);
+        // R_H's curve of the first point's sign: the other may never have a point.
+        curves.push_back(transport->RH < 0 ? m_hallNegative : chart(kChartHall).series);
+        curves.push_back(chart(kChartMobility).series);
+        curves.push_back(m_holeMobility);
+    }
+    for (QCPGraph* curve : curves) {
+        if (RunCurvePoints* points = runPointsOf(*curve))
+            points->MakeRoom(m_expectedPoints);
+    }
+    m_expectedPoints = 0;
 }
 
 void ResultCharts::Clear()
@@ -583,14 +644,20 @@ void ResultCharts::Flush()
     m_placeLegend = true;
     chart(kChartIonised).dirty = true;
     // No more points come: the room kept for them is given back.
+    const auto giveBack = [](QCPGraph* graph) {
+        if (RunCurvePoints* points = runPointsOf(*graph))
+            points->GiveBackRoom();
+        else
+            graph->data()->squeeze(true, true);
+    };
     for (Chart& c : m_charts) {
         if (c.series)
-            c.series->data()->squeeze(true, true);
-        for (QCPGraph* graph : c.others)
-            graph->data()->squeeze(true, true);
+            giveBack(c.series);
+        std::for_each(c.others.begin(), c.others.end(), giveBack);
         for (TReferenceSeries* series : c.references)
-            series->data()->squeeze(true, true);
+            series->GiveBackRoom();
     }
+    m_expectedPoints = 0;
 }
 
 void ResultCharts::flush(int index)

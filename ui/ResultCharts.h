@@ -4,6 +4,7 @@
 #include "engine/PointDetails.h"
 #include "sweep/SweepSample.h"
 #include "ui/ChartExplorer.h"
+#include "ui/RunCurvePoints.h"
 
 #include <QObject>
 #include <QTimer>
@@ -19,10 +20,15 @@ class TFastLineSeries : public QCPGraph {
     Q_OBJECT
 public:
     TFastLineSeries(QCPAxis* keyAxis, QCPAxis* valueAxis);
+    // Its points, unless it draws another's.
+    RunCurvePoints* RunPoints() { return data().data() == m_runPoints.data() ? m_runPoints.data() : nullptr; }
 
 protected:
     void getOptimizedLineData(QVector<QCPGraphData>* lineData, const QCPGraphDataContainer::const_iterator& begin,
         const QCPGraphDataContainer::const_iterator& end) const override;
+
+private:
+    QSharedPointer<RunCurvePoints> m_runPoints;
 };
 
 // A curve drawn beside the results (ni, a level, an ionised fraction). Its
@@ -33,13 +39,23 @@ class TReferenceSeries : public TFastLineSeries {
 public:
     using TFastLineSeries::TFastLineSeries;
 
-    void Queue(double key, double value) { m_queued.append(QCPGraphData(key, value)); }
-    // Hands the waiting points to the graph.
+    void Queue(double key, double value)
+    {
+        if (m_queued.isEmpty() && m_queued.capacity() < m_expectedPoints)
+            m_queued.reserve(m_expectedPoints); // grown by copies, the list of a hidden chart stalls the window
+        m_queued.append(QCPGraphData(key, value));
+    }
+    // Hands the waiting points to the graph: the first make room for
+    // `ExpectPoints` points.
     void Flush();
     void Clear();
+    void ExpectPoints(int points) { m_expectedPoints = points; }
+    // The run has ended: the room kept for more points goes.
+    void GiveBackRoom();
 
 private:
     QVector<QCPGraphData> m_queued;
+    int m_expectedPoints = 0;
 };
 
 // What one chart shows; the four charts differ only in these.
@@ -90,6 +106,9 @@ public:
     // ionised fractions and, when it has them, its transport quantities.
     void PlotPoint(const TSweepSample& sample);
     void Clear();
+    // The run about to start has about `points` points (0: not known): each
+    // curve makes room for them all with its first.
+    void ExpectPoints(int points);
     // Repaints every chart that has new data and is on show.
     void RepaintVisible();
     // Hands every waiting point to its graph, shown or not, and gives back
@@ -142,6 +161,7 @@ private:
         int rank; // among curves at the same height, the higher rank is named higher
     };
     void repaint(int index);
+    void makeRoom(const std::optional<TTransport>& transport);
     void placeIonisedLegend();
     void flush(int index);
     // The ranges of the kept curves, worked out again only when they change.
@@ -190,6 +210,7 @@ private:
     std::array<TReferenceSeries*, kSpeciesCount> m_ionised {};
     QCPGraph* m_hallNegative = nullptr;
     QCPGraph* m_holeMobility = nullptr;
+    int m_expectedPoints = 0;        // of the run: room for them comes with the first point
     bool m_transportMissing = false; // a point of this run came without mobilities
     double m_valenceEdge = 0;        // Ev of the run [eV]: the zero of the engine's energies
     bool m_fitting = false;          // the ranges are being fitted, not moved by the user

@@ -440,6 +440,7 @@ void TForm1::ClearResults(const TCarrierParams& run)
     const bool known = run.TStep > 0 && points > 0 && points <= kReservedSamples;
     StringGrid1->Model().Record().Begin(
         run, m_runStatistics, m_runHostModel, known ? static_cast<std::size_t>(points) : 0, m_fittedMobility);
+    m_charts->ExpectPoints(known ? static_cast<int>(points) : 0);
 }
 
 void TForm1::PlotPoint(const TSweepSample& sample)
