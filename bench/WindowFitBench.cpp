@@ -47,9 +47,10 @@ void writeData(const QString& path)
     TCarrierParams truth;
     truth.Host = HostTable[0];
     truth.ND = 1e16, truth.dED = 45, truth.NA = 2e15, truth.dEA = 45;
-    std::vector<double> temperatures;
-    for (int i = 0; i < 19001; ++i)
-        temperatures.push_back(20 + 0.02 * i);
+    constexpr std::size_t kPoints = 19001;
+    std::vector<double> temperatures(kPoints);
+    for (std::size_t i = 0; i < kPoints; ++i)
+        temperatures[i] = 20 + 0.02 * static_cast<double>(i);
     const std::vector<double> n =
         ModelDensities(truth, CarrierStatistics::FermiDirac, HostModel::Standard, false, temperatures);
     std::mt19937 random(7);
