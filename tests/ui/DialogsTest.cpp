@@ -63,7 +63,7 @@ private slots:
             ++steps;
             QVERIFY2(lines[i].startsWith(QChar(0xFF10 + steps) + QStringLiteral("：")), qPrintable(lines[i]));
         }
-        QCOMPARE(steps, 8);
+        QCOMPARE(steps, 9);
         // Then the sections, each after an empty line under its own heading.
         qsizetype previous = stepsEnd;
         QHash<QString, QString> sections;
@@ -79,11 +79,12 @@ private slots:
         QString usage;
         for (const QString& line : lines.mid(1, stepsEnd - 1))
             usage += QString(line).remove(QChar(0x3000));
-        for (const char* said :
-            { "ドープの種類", "手で入力", "優先", "F5", "Ctrl+R", "Esc", "一時停止", "再開", "Ctrl+S", "最後に実行した",
-                "Ctrl+O", "丸めずに", "実行する", "ホイール", "ダブルクリック", "画像を保存…", "画像をコピー",
-                "この曲線を残す", "測定データを開く…", "T [K]", "[cm^-3]", "不確かさ", "フィット…", "n か p",
-                "ホール係数 r_H", "温度範囲の下限と上限", "重み", "等しい重み", "レポートを保存…", "コピー" })
+        for (const char* said : { "ドープの種類", "手で入力", "優先", "F5", "Ctrl+R", "Esc", "一時停止", "再開",
+                 "Ctrl+S", "最後に実行した", "Ctrl+O", "丸めずに", "実行する", "ホイール", "ダブルクリック",
+                 "画像を保存…", "画像をコピー", "この曲線を残す", "測定データを開く…", "T [K]", "[cm^-3]", "不確かさ",
+                 "フィット…", "n か p", "ホール係数 r_H", "温度範囲の下限と上限", "重み", "等しい重み",
+                 "レポートを保存…", "コピー", "ホール係数 R_H", "抵抗率 ρ", "ホール電圧 U_H [mV]", "℃", "厚さ",
+                 "表示中のすべての測定データ", "移動度の格子項", "1000/T" })
             QVERIFY2(usage.contains(QString::fromUtf8(said)), said);
         // Nothing of how it used to be: the radio group named by its class,
         // and a mode to choose before 開く, which 開く now chooses.
@@ -91,6 +92,7 @@ private slots:
         QVERIFY(!sections[QStringLiteral("注意")].contains(QChar(0xD7))); // ×
         QVERIFY(sections[QStringLiteral("注意")].contains(QStringLiteral("選ぶ必要はありません")));
         QVERIFY(sections[QStringLiteral("更新履歴")].contains(QStringLiteral("測定データへのフィットを追加しました")));
+        QVERIFY(sections[QStringLiteral("更新履歴")].contains(QStringLiteral("ホール係数、移動度のページ")));
         // What the statistics mend, and what they do not; where the choice shows.
         QVERIFY(sections[QStringLiteral("統計")].contains(QStringLiteral("ファイルに保存されません")));
         QVERIFY(sections[QStringLiteral("統計")].contains(QStringLiteral("この統計でも正しくなりません")));
