@@ -43,9 +43,9 @@ TFitRequest SiliconRequest(CarrierStatistics statistics = CarrierStatistics::Bol
     return request;
 }
 
-void BM_Fit60Points3Free(benchmark::State& state)
+// Times the fit of `request`, and counts what the last one took.
+void TimeFit(benchmark::State& state, const TFitRequest& request)
 {
-    const TFitRequest request = SiliconRequest();
     TFitResult result;
     for ([[maybe_unused]] auto _ : state) {
         result = FitCarrierDensity(request);
@@ -55,6 +55,12 @@ void BM_Fit60Points3Free(benchmark::State& state)
     state.counters["iterations"] = result.iterations;
     state.counters["model_evaluations"] = result.modelEvaluations;
     state.counters["converged"] = result.converged;
+    state.counters["chi2_per_dof"] = result.chi2PerDof;
+}
+
+void BM_Fit60Points3Free(benchmark::State& state)
+{
+    TimeFit(state, SiliconRequest());
 }
 BENCHMARK(BM_Fit60Points3Free)->Unit(benchmark::kMillisecond);
 
@@ -64,14 +70,7 @@ void BM_Fit19001Points(benchmark::State& state, CarrierStatistics statistics)
 {
     TFitRequest request = SiliconRequest(statistics, true);
     request.jobs = static_cast<int>(state.range(0));
-    TFitResult result;
-    for ([[maybe_unused]] auto _ : state) {
-        result = FitCarrierDensity(request);
-        benchmark::DoNotOptimize(result.model.data());
-    }
-    state.counters["iterations"] = result.iterations;
-    state.counters["model_evaluations"] = result.modelEvaluations;
-    state.counters["converged"] = result.converged;
+    TimeFit(state, request);
 }
 BENCHMARK_CAPTURE(BM_Fit19001Points, fd, CarrierStatistics::FermiDirac)
     ->ArgName("jobs")
@@ -129,17 +128,7 @@ TFitRequest GermaniumHallRequest()
 
 void BM_JointFit60RH60Rho4Free(benchmark::State& state)
 {
-    const TFitRequest request = GermaniumHallRequest();
-    TFitResult result;
-    for ([[maybe_unused]] auto _ : state) {
-        result = FitCarrierDensity(request);
-        // Not the double itself: its "+r" constraint garbles it under GCC.
-        benchmark::DoNotOptimize(result.model.data());
-    }
-    state.counters["iterations"] = result.iterations;
-    state.counters["model_evaluations"] = result.modelEvaluations;
-    state.counters["converged"] = result.converged;
-    state.counters["chi2_per_dof"] = result.chi2PerDof;
+    TimeFit(state, GermaniumHallRequest());
 }
 BENCHMARK(BM_JointFit60RH60Rho4Free)->Unit(benchmark::kMillisecond);
 
