@@ -33,9 +33,9 @@ TSweepPoint SolveNeutrality(const TBandState& band, double ND, double NA, double
 
 // The same point as SolveNeutrality, found from `guess` [eV], a level near
 // the neutral one (of nearby inputs): a narrow bracket first, then the same
-// midpoints walked, evaluating only those inside it. The same bytes under
-// Boltzmann statistics; under Fermi–Dirac the same but for the rounding of
-// F½, which is not promised to be monotone (see TNeutralitySolver).
+// midpoints walked, evaluating only those inside it, then beyond a band edge
+// under Fermi–Dirac statistics as the plain search goes. The same bytes under
+// either statistics: every term, F½ included, rounds monotonically in EF.
 TSweepPoint SolveNeutralityNear(const TBandState& band, double ND, double NA, double ND2, double NA2, Extended guess,
     CarrierStatistics statistics = CarrierStatistics::Boltzmann);
 

@@ -129,7 +129,7 @@ int residuals(const gsl_vector* x, void* data, gsl_vector* f)
     if (state.Cancelled())
         return GSL_EBADFUNC;
     // Each level searched from the last model's: the plain bisection's
-    // point (to the bit under Boltzmann statistics), found in a few steps.
+    // point, to the bit under either statistics, found in a few steps.
     state.lastModel = state.ModelAt(x, state.lastModel.empty() ? nullptr : &state.lastModel);
     residualsOf(state, state.lastModel, [f](std::size_t i, double r) { gsl_vector_set(f, i, r); });
     state.lastX.assign(x->data, x->data + x->size);

@@ -154,8 +154,8 @@ TEST(SolveNeutrality, SecondSpeciesAddToTheFirst)
 }
 
 // From a level near the neutral one (a fit's shifted inputs) or far off,
-// the search ends on the plain bisection's point: to the bit under
-// Boltzmann statistics, and within the last bits under Fermi–Dirac.
+// the search ends on the plain bisection's point, to the bit under either
+// statistics, a degenerate sample beyond the band edge included.
 TEST(SolveNeutralityNear, EndsWhereThePlainBisectionEnds)
 {
     struct Case {
@@ -180,16 +180,10 @@ TEST(SolveNeutralityNear, EndsWhereThePlainBisectionEnds)
                 const TSweepPoint near = SolveNeutralityNear(band, d.ND, d.NA, 0, 0, guess, statistics);
                 SCOPED_TRACE(std::string(c.name) + (statistics == CarrierStatistics::Boltzmann ? "" : ", FD")
                     + ", from " + std::to_string(static_cast<double>(guess)) + " eV");
-                if (statistics == CarrierStatistics::Boltzmann) {
-                    EXPECT_EQ(near.EF, plain.EF);
-                    EXPECT_EQ(near.n, plain.n);
-                    EXPECT_EQ(near.p, plain.p);
-                    EXPECT_EQ(near.steps, plain.steps);
-                } else {
-                    EXPECT_NEAR(static_cast<double>(near.EF - plain.EF), 0, 1e-15);
-                    EXPECT_NEAR(near.n / plain.n, 1, 1e-12);
-                    EXPECT_NEAR(near.p / plain.p, 1, 1e-12);
-                }
+                EXPECT_EQ(near.EF, plain.EF);
+                EXPECT_EQ(near.n, plain.n);
+                EXPECT_EQ(near.p, plain.p);
+                EXPECT_EQ(near.steps, plain.steps);
             }
         }
     }
