@@ -67,16 +67,21 @@ QByteArray CompensatedSiliconData()
     return QByteArray::fromStdString(MeasurementCsv(SyntheticPoints(truth, false, temperatures, 0.02, 3), true));
 }
 
-// The same sample with 400 points from 20 K to 400 K: a fit of all eight
-// inputs to it runs for a second or more, long enough to act on it.
+// The same sample with 2000 points from 20 K to 400 K. A fit of all eight
+// inputs to it from the start of startLongFit runs for seconds after its
+// first iteration (about 5 s as built for use, 6 s under the sanitizers),
+// long enough for a test to act on it even when the machine keeps the window
+// waiting. From nearer starting values it ended within 0.1 s, before a busy
+// machine let the window see it running.
 QByteArray ManyPointsData()
 {
     TCarrierParams truth;
     truth.Host = HostTable[0];
     truth.ND = 1e16, truth.dED = 45, truth.NA = 1e15, truth.dEA = 45;
     std::vector<double> temperatures;
-    for (int i = 0; i < 400; ++i)
-        temperatures.push_back(20 + 380.0 * i / 399);
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+        temperatures.push_back(20 + 380.0 * i / (count - 1));
     return QByteArray::fromStdString(MeasurementCsv(SyntheticPoints(truth, false, temperatures, 0.02, 3)));
 }
 
@@ -145,8 +150,8 @@ class MeasuredFitTest : public WindowTest {
     void startLongFit()
     {
         TypedSweep sweep;
-        sweep.ND = QStringLiteral("3e16"), sweep.dED = QStringLiteral("60");
-        sweep.NA = QStringLiteral("1e14"), sweep.dEA = QStringLiteral("60");
+        sweep.ND = QStringLiteral("3e15"), sweep.dED = QStringLiteral("100");
+        sweep.NA = QStringLiteral("1e13"), sweep.dEA = QStringLiteral("60");
         sweep.ND2 = QStringLiteral("1e14"), sweep.dED2 = QStringLiteral("100");
         sweep.NA2 = QStringLiteral("1e14"), sweep.dEA2 = QStringLiteral("100");
         window->Type(sweep);
