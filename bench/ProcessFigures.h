@@ -69,6 +69,15 @@ inline double ProcessCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Page faults the process has taken that needed no disk: each first touch of
+// a page of new memory is one.
+inline long MinorPageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // CPU time of the calling thread [ms].
 inline double ThreadCpuMs()
 {

@@ -184,6 +184,21 @@ int clearMemory(TForm1& form, bool fermiDiracFirst)
     return complete ? 0 : 1;
 }
 
+// Si's host values by hand, donors at 45 meV and a step of 0.01 K: the
+// 99,001-point sweep.
+void typeTheSweep(TForm1& form)
+{
+    const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
+    const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
+        form.Edit14 };
+    for (std::size_t i = 0; i < details.size(); ++i)
+        details[i]->setText(host[static_cast<qsizetype>(i)]);
+    for (QLineEdit* edit : { form.Edit3, form.Edit4, form.Edit15, form.Edit16, form.Edit17, form.Edit18 })
+        edit->setText("0");
+    form.Edit2->setText("45");
+    form.Edit7->setText("0.01");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -210,15 +225,7 @@ int main(int argc, char** argv)
 
     const double idleCpu = clearing ? 0 : idleCpuSeconds(5000);
 
-    const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
-    const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
-        form.Edit14 };
-    for (std::size_t i = 0; i < details.size(); ++i)
-        details[i]->setText(host[static_cast<qsizetype>(i)]);
-    for (QLineEdit* edit : { form.Edit3, form.Edit4, form.Edit15, form.Edit16, form.Edit17, form.Edit18 })
-        edit->setText("0");
-    form.Edit2->setText("45");
-    form.Edit7->setText("0.01");
+    typeTheSweep(form);
     if (clearing)
         return clearMemory(form, fermiDirac);
 
@@ -233,6 +240,8 @@ int main(int argc, char** argv)
     // From the click on 実行 until the run's analysis is shown and the
     // window has done all it queued after it (the last replots among them).
     const double cpuBefore = ProcessCpuSeconds();
+    const double mainThreadBefore = ThreadCpuMs();
+    const long faultsBefore = MinorPageFaults();
     QElapsedTimer clock;
     clock.start();
     gaps.Start();
@@ -242,6 +251,8 @@ int main(int argc, char** argv)
         [&] { gaps.Stop(); }, 600000);
     const double wall = cost.wall;
     const double cpu = cost.cpu;
+    const double mainThreadCpu = (ThreadCpuMs() - mainThreadBefore) / 1e3;
+    const long faults = MinorPageFaults() - faultsBefore;
     const long after = ResidentBytes();
     const long anonymousAfter = AnonymousResidentBytes();
     const long heapAfter = Heap().inUse;
@@ -256,6 +267,8 @@ int main(int argc, char** argv)
         gridPage ? "grid" : "chart", hog ? "one core kept busy by another process" : "idle machine");
     std::printf("window sweep:   %s, %d points, %d rows; wall %.2f s, CPU %.2f s\n",
         finished ? "finished" : "NOT FINISHED", points, form.StringGrid1->RowCount() - 1, wall, cpu);
+    std::printf(
+        "                of which the window's own thread: CPU %.2f s; %ld page faults\n", mainThreadCpu, faults);
     std::printf(
         "                (when the analysis was first seen: wall %.2f s, CPU %.2f s)\n", cost.seenWall, cost.seenCpu);
     std::printf("mireval-sweep:  --jobs 1: wall %.2f s, CPU %.2f s\n", terminal.wall, terminal.cpu);
