@@ -3,6 +3,7 @@
 #include "engine/HostTables.h"
 #include "engine/PhysicalConstants.h"
 #include "engine/Transport.h"
+#include "run/LargeBuffer.h"
 
 #include <cstring>
 
@@ -24,6 +25,9 @@ void RunRecord::Begin(const TCarrierParams& params, CarrierStatistics statistics
     // Room for every point from the start: growing by copies stalls the
     // window for tens of milliseconds on a fine sweep.
     m_rows.reserve(expectedPoints);
+    m_regimes.reserve(expectedPoints);
+    MapForWriting(m_rows.data(), m_rows.capacity() * sizeof(Row));
+    MapForWriting(m_regimes.data(), m_regimes.capacity() * sizeof(TRegimeSample));
 }
 
 void RunRecord::Add(const TSweepSample& sample)
@@ -31,12 +35,13 @@ void RunRecord::Add(const TSweepSample& sample)
     if (sample.row < 1)
         return;
     const auto index = static_cast<std::size_t>(sample.row - 1);
-    if (m_rows.size() <= index)
+    if (m_rows.size() <= index) {
         m_rows.resize(index + 1);
+        m_regimes.resize(index + 1);
+    }
     const TSweepPoint& point = sample.point;
-    const TRegimeSample regime = RegimeSampleOf(point, sample.details, m_majority, sample.flags);
-    Row row { point.T, point.n, point.p, point.Eg, regime.ni, regime.majorityIonised, regime.ionisedImpurities, 0, 0,
-        static_cast<std::uint8_t>(sample.flags), true };
+    m_regimes[index] = RegimeSampleOf(point, sample.details, m_majority, sample.flags);
+    Row row { point.n, point.p, point.Eg, 0, 0, true };
     const auto* bytes = reinterpret_cast<const unsigned char*>(&point.EF);
     std::memcpy(&row.efSignificand, bytes, sizeof row.efSignificand);
     std::memcpy(&row.efSignExponent, bytes + sizeof row.efSignificand, sizeof row.efSignExponent);
@@ -59,17 +64,17 @@ void RunRecord::resolveMobility()
 
 std::optional<TTransport> RunRecord::Transport(int row) const
 {
-    const Row* listed = listedRow(row);
-    if (!listed || !m_mobilityModel)
+    if (!listedRow(row) || !m_mobilityModel)
         return std::nullopt;
-    const TMobilities mobilities = EvaluateMobilities(*m_mobilityModel, listed->T, listed->ionisedImpurities);
-    return TransportOf(mobilities, static_cast<double>(PerCubicCentimetre(listed->n)),
-        static_cast<double>(PerCubicCentimetre(listed->p)));
+    const TRegimeSample& listed = m_regimes[static_cast<std::size_t>(row - 1)];
+    const TMobilities mobilities = EvaluateMobilities(*m_mobilityModel, listed.T, listed.ionisedImpurities);
+    return TransportOf(mobilities, listed.n, listed.p);
 }
 
 void RunRecord::Clear()
 {
     std::vector<Row>().swap(m_rows); // `= {}` keeps the capacity
+    std::vector<TRegimeSample>().swap(m_regimes);
 }
 
 const RunRecord::Row* RunRecord::listedRow(int row) const
@@ -91,7 +96,7 @@ TSweepPoint RunRecord::Point(int row) const
     const Row* kept = listedRow(row);
     if (!kept)
         return point;
-    point.T = kept->T;
+    point.T = m_regimes[static_cast<std::size_t>(row - 1)].T;
     point.n = kept->n;
     point.p = kept->p;
     point.Eg = kept->Eg;
@@ -103,8 +108,7 @@ TSweepPoint RunRecord::Point(int row) const
 
 PointFlags RunRecord::Flags(int row) const
 {
-    const Row* kept = listedRow(row);
-    return kept ? kept->flags : 0;
+    return listedRow(row) ? m_regimes[static_cast<std::size_t>(row - 1)].flags : 0;
 }
 
 std::vector<TSweepPoint> RunRecord::Points() const
@@ -122,14 +126,9 @@ std::vector<TRegimeSample> RunRecord::Samples() const
 {
     std::vector<TRegimeSample> samples;
     samples.reserve(m_rows.size());
-    for (const Row& row : m_rows) {
-        if (!row.listed)
-            continue;
-        TRegimeSample sample = RegimeSampleOf({ .T = row.T, .n = row.n, .p = row.p }, {}, m_majority, row.flags);
-        sample.ni = row.ni;
-        sample.majorityIonised = row.majorityIonised;
-        sample.ionisedImpurities = row.ionisedImpurities;
-        samples.push_back(sample);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].listed)
+            samples.push_back(m_regimes[i]);
     }
     return samples;
 }
@@ -138,8 +137,10 @@ TRegimeAnalysis RunRecord::Analyse() const
 {
     TCarrierParams solvedWith = m_params;
     solvedWith.Host = m_lastHost;
+    // Every row as it stands: one not listed has no temperature, and the
+    // analysis passes over it.
     return AnalyseRegimes(
-        Samples(), solvedWith, m_statistics, m_hostModel, m_mobilityModel ? &*m_mobilityModel : nullptr);
+        m_regimes, solvedWith, m_statistics, m_hostModel, m_mobilityModel ? &*m_mobilityModel : nullptr);
 }
 
 } // namespace mireval

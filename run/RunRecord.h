@@ -33,7 +33,7 @@ public:
     bool Empty() const { return m_rows.empty(); }
     // The temperature of the last listed sample [K] (0 when empty): where a
     // stopped run's record ends.
-    double LastT() const { return m_rows.empty() ? 0 : m_rows.back().T; }
+    double LastT() const { return m_regimes.empty() ? 0 : m_regimes.back().T; }
     // Whether row `row` (from 1) holds a listed sample.
     bool Listed(int row) const;
     // The listed sample of row `row` as the table shows it (its steps not kept).
@@ -49,19 +49,17 @@ public:
 
     // The regime analysis of the samples so far. With a sample chosen, the
     // host values are those the last sample was solved with, and so is the
-    // mobility model (none for host values by hand without every lattice term).
+    // mobility model (none for host values by hand without every lattice
+    // term); samples that brought their ρ and R_H are read as they are.
     TRegimeAnalysis Analyse() const;
 
 private:
-    // A listed row as the record keeps it, by the hundred thousand: EF in the
-    // ten bytes of its extended format, and no padding (68 bytes, not 88).
-    // The ionised impurity density gives the mobilities again.
+    // A row as the grid shows it, by the hundred thousand: EF in the ten
+    // bytes of its extended format, and no padding (35 bytes, not 48).
     struct [[gnu::packed]] Row {
-        double T = 0, n = 0, p = 0, Eg = 0;
-        double ni = 0, majorityIonised = 0, ionisedImpurities = 0;
+        double n = 0, p = 0, Eg = 0;
         std::uint64_t efSignificand = 0;
         std::uint16_t efSignExponent = 0;
-        std::uint8_t flags = 0;
         bool listed = false;
     };
     const Row* listedRow(int row) const;
@@ -75,6 +73,10 @@ private:
     std::optional<TMobilityModel> m_mobilityModel; // m_mobility over m_lastHost's row, when it resolves
     void resolveMobility();
     std::vector<Row> m_rows; // m_rows[r - 1] is row r
+    // What the analysis reads of row r, with the temperature of the row, in
+    // place: the analysis takes no copy of a run's points. A row not listed
+    // has temperature 0.
+    std::vector<TRegimeSample> m_regimes;
 };
 
 } // namespace mireval

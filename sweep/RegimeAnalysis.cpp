@@ -153,6 +153,12 @@ std::vector<TransportPoint> transportPoints(
     for (const TRegimeSample* sample : sorted) {
         if (!(sample->n + sample->p >= kResolvedCarriers))
             continue;
+        // The run's own: the same model on the same n, p and impurities
+        // (its r_H changes no sign), so the same ρ, and no mobility again.
+        if (!std::isnan(sample->rho)) {
+            points.push_back({ sample->T, static_cast<double>(sample->hallSign), sample->rho });
+            continue;
+        }
         const TTransport t =
             TransportOf(EvaluateMobilities(mobility, sample->T, sample->ionisedImpurities), sample->n, sample->p);
         if (std::isfinite(t.RH) && std::isfinite(t.rho))
@@ -383,9 +389,15 @@ TRegimeSample RegimeSampleOf(
     const TSweepPoint& point, const TPointDetails& details, ImpuritySpecies majority, PointFlags flags)
 {
     const std::optional<double>& ionised = details.ionised[static_cast<std::size_t>(majority)];
-    return { point.T, static_cast<double>(PerCubicCentimetre(point.n)),
+    TRegimeSample sample { point.T, static_cast<double>(PerCubicCentimetre(point.n)),
         static_cast<double>(PerCubicCentimetre(point.p)), details.ni,
-        ionised ? *ionised : std::numeric_limits<double>::quiet_NaN(), flags, details.ionisedImpurities };
+        ionised ? *ionised : std::numeric_limits<double>::quiet_NaN(), flags };
+    sample.ionisedImpurities = details.ionisedImpurities;
+    if (const std::optional<TTransport>& t = details.transport; t && std::isfinite(t->RH) && std::isfinite(t->rho)) {
+        sample.hallSign = static_cast<std::int8_t>((t->RH > 0) - (t->RH < 0));
+        sample.rho = t->rho;
+    }
+    return sample;
 }
 
 double LevelFromSlope(double slopeEnergy, FreezeOutLaw law)
@@ -420,7 +432,10 @@ TRegimeAnalysis AnalyseRegimes(const std::vector<TRegimeSample>& samples, const 
         if (sample.T > 0 && std::isfinite(sample.T))
             sorted.push_back(&sample);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->T < b->T; });
+    const auto colder = [](const TRegimeSample* a, const TRegimeSample* b) { return a->T < b->T; };
+    // A rising sweep is in order already: no merge buffer of every point.
+    if (!std::is_sorted(sorted.begin(), sorted.end(), colder))
+        std::stable_sort(sorted.begin(), sorted.end(), colder);
     if (sorted.empty())
         return analysis;
     // The slopes turn into energies with the Boltzmann constant of the model

@@ -7,6 +7,7 @@
 #include "sweep/PointValidity.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -24,8 +25,14 @@ struct TRegimeSample {
     // the sweep has none.
     double majorityIonised = std::numeric_limits<double>::quiet_NaN();
     PointFlags flags = 0; // a flagged point is left out of the fits
+    // The sign of R_H (−1, 0, +1) where rho is known.
+    std::int8_t hallSign = 0;
     // ND⁺ + NA⁻ + ND2⁺ + NA2⁻ [cm^-3]: what scatters the carriers.
     double ionisedImpurities = 0;
+    // ρ [Ω·cm] as the run worked it out with its transport model, when it
+    // did and R_H and ρ came out finite; NaN otherwise, and the analysis
+    // works them out from n, p and the ionised impurities.
+    double rho = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The species whose ionisation marks the freeze-out: the denser species of

@@ -35,8 +35,10 @@ public:
     }
     void Emit(const TSweepSample& sample) override
     {
-        if (m_batch.empty())
+        if (m_batch.empty()) {
             m_batchStart = std::chrono::steady_clock::now();
+            m_batch.reserve(kPointsPerBatch); // a batch grown by copies copies each sample twice more
+        }
         m_batch.push_back(sample);
         if (static_cast<int>(m_batch.size()) >= kPointsPerBatch
             || std::chrono::steady_clock::now() - m_batchStart >= kBatchAge)

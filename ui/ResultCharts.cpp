@@ -2,6 +2,7 @@
 
 #include "engine/NumberText.h"
 #include "engine/PhysicalConstants.h"
+#include "run/LargeBuffer.h"
 #include "ui/ChartExplorer.h"
 #include "ui/ChartMargins.h"
 #include "ui/Fonts.h"
@@ -181,6 +182,12 @@ void TFastLineSeries::getOptimizedLineData(QVector<QCPGraphData>* lineData,
         if (!(point.value > 0))
             point.value = std::numeric_limits<double>::quiet_NaN();
     }
+}
+
+void TReferenceSeries::reserveQueue()
+{
+    m_queued.reserve(m_expectedPoints);
+    MapForWriting(m_queued.data(), static_cast<std::size_t>(m_queued.capacity()) * sizeof(QCPGraphData));
 }
 
 void TReferenceSeries::Flush()

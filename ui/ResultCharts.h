@@ -42,7 +42,7 @@ public:
     void Queue(double key, double value)
     {
         if (m_queued.isEmpty() && m_queued.capacity() < m_expectedPoints)
-            m_queued.reserve(m_expectedPoints); // grown by copies, the list of a hidden chart stalls the window
+            reserveQueue(); // grown by copies, the list of a hidden chart stalls the window
         m_queued.append(QCPGraphData(key, value));
     }
     // Hands the waiting points to the graph: the first make room for
@@ -54,6 +54,7 @@ public:
     void GiveBackRoom();
 
 private:
+    void reserveQueue();
     QVector<QCPGraphData> m_queued;
     int m_expectedPoints = 0;
 };

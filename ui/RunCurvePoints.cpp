@@ -1,5 +1,7 @@
 #include "ui/RunCurvePoints.h"
 
+#include "run/LargeBuffer.h"
+
 namespace mireval {
 
 namespace {
@@ -15,6 +17,7 @@ void RunCurvePoints::MakeRoom(int points)
     QVector<QCPGraphData> room;
     // Exactly, and one more: a curve's first point is appended after the room.
     room.reserve(points + 1);
+    MapForWriting(room.data(), static_cast<std::size_t>(room.capacity()) * sizeof(QCPGraphData));
     room.resize(points);
     mData = std::move(room);
     mPreallocSize = points;

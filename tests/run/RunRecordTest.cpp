@@ -1,8 +1,10 @@
 #include "run/RunRecord.h"
 
 #include "engine/HostTables.h"
+#include "sweep/RegimeReport.h"
 #include "sweep/SampleSolver.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,84 @@ TEST(RunRecord, KeepsWhatTheGridShowsAndTheAnalysisReads)
     record.Clear();
     EXPECT_TRUE(record.Empty());
     EXPECT_TRUE(record.Samples().empty());
+}
+
+// Boron-doped silicon from 300 K to 900 K, with the mobilities and a Hall
+// factor other than 1: R_H changes sign and ρ peaks within the sweep.
+std::vector<TSweepSample> boronSweep(const TCarrierParams& params, bool withTransport)
+{
+    TSweepOptions options;
+    options.deriveTransport = true;
+    options.hallFactor = 1.18;
+    TSampleSolver solver(params, options);
+    std::vector<TSweepSample> samples;
+    for (int row = 1; params.TStart + params.TStep * (row - 1) <= params.TEnd; ++row) {
+        TSweepSample sample = solver.Solve(params.TStart + params.TStep * (row - 1), params.Host);
+        if (!withTransport)
+            sample.details.transport.reset();
+        sample.row = row;
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+// The record keeps ρ and the sign of R_H as the run worked them out, and its
+// analysis finds the Hall sign change and the ρ maximum from them exactly
+// where it finds them working the mobilities out again, as it does for a run
+// that brought none.
+TEST(RunRecord, TheAnalysisTakesTheRunsTransportAsItsOwn)
+{
+    const TCarrierParams params {
+        .NA = 1e15, .dEA = 45, .TStart = 300, .TEnd = 900, .TStep = 10, .Host = HostTable[0]
+    };
+    TRegimeAnalysis analyses[2];
+    for (const bool withTransport : { true, false }) {
+        const std::vector<TSweepSample> samples = boronSweep(params, withTransport);
+        RunRecord record;
+        record.Begin(params, CarrierStatistics::Boltzmann, HostModel::Standard, samples.size(), TMobilityInputs {});
+        for (const TSweepSample& sample : samples)
+            record.Add(sample);
+        const std::vector<TRegimeSample> kept = record.Samples();
+        ASSERT_EQ(kept.size(), samples.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::optional<TTransport>& t = samples[i].details.transport;
+            if (!withTransport) {
+                EXPECT_TRUE(std::isnan(kept[i].rho));
+                continue;
+            }
+            ASSERT_TRUE(t);
+            EXPECT_EQ(kept[i].rho, t->rho) << kept[i].T;
+            EXPECT_EQ(kept[i].hallSign, (t->RH > 0) - (t->RH < 0)) << kept[i].T;
+        }
+        analyses[withTransport ? 0 : 1] = record.Analyse();
+    }
+    ASSERT_TRUE(analyses[0].hallSignChangeT);
+    ASSERT_TRUE(analyses[0].resistivityPeakT);
+    EXPECT_EQ(analyses[0].hallSignChangeT, analyses[1].hallSignChangeT);
+    EXPECT_EQ(analyses[0].resistivityPeakT, analyses[1].resistivityPeakT);
+}
+
+// Rows a run left empty (their samples dropped) are passed over: the
+// analysis of the record is that of the samples it lists, down to the text.
+TEST(RunRecord, TheAnalysisPassesOverRowsNotListed)
+{
+    const TCarrierParams params {
+        .NA = 1e15, .dEA = 45, .TStart = 300, .TEnd = 900, .TStep = 10, .Host = HostTable[0]
+    };
+    RunRecord record;
+    const std::vector<TSweepSample> samples = boronSweep(params, true);
+    record.Begin(params, CarrierStatistics::Boltzmann, HostModel::Standard, samples.size(), TMobilityInputs {});
+    for (const TSweepSample& sample : samples) {
+        if (sample.row % 3 != 0)
+            record.Add(sample);
+    }
+    EXPECT_FALSE(record.Listed(3));
+    EXPECT_EQ(record.Samples().size(), samples.size() - samples.size() / 3);
+    const TMobilityModel mobility = HostMobilityModel(0);
+    const TRegimeAnalysis listed =
+        AnalyseRegimes(record.Samples(), params, CarrierStatistics::Boltzmann, HostModel::Standard, &mobility);
+    EXPECT_EQ(RegimeSummaryText(record.Analyse()), RegimeSummaryText(listed));
+    EXPECT_TRUE(record.Analyse().hallSignChangeT);
 }
 
 } // namespace
