@@ -18,6 +18,7 @@
 #include "AnsweredMessages.h"
 #include "ProcessFigures.h"
 #include "cli/SweepCommand.h"
+#include "run/RunRecord.h"
 #include "ui/Fonts.h"
 #include "ui/FreedMemory.h"
 #include "ui/ResultGrid.h"
@@ -121,7 +122,8 @@ void printHeldPoints(const TForm1& form, long allocated)
     std::vector<const QCPGraphDataContainer*> seen;
     long points = 0;
     int curves = 0;
-    for (const QCustomPlot* chart : { form.Chart1, form.Chart2, form.Chart3, form.Chart4, form.Chart5 }) {
+    for (const QCustomPlot* chart :
+        { form.Chart1, form.Chart2, form.Chart3, form.Chart4, form.Chart5, form.Chart6, form.Chart7, form.Chart8 }) {
         for (int g = 0; g < chart->graphCount(); ++g) {
             const QCPGraphDataContainer* data = chart->graph(g)->data().data();
             if (data->size() < 3 || std::find(seen.begin(), seen.end(), data) != seen.end())
@@ -133,11 +135,12 @@ void printHeldPoints(const TForm1& form, long allocated)
     }
     const long rows = form.StringGrid1->RowCount() - 1;
     const long charts = points * static_cast<long>(sizeof(QCPGraphData));
-    const long record = rows * 60;
+    const auto rowBytes = static_cast<long>(RunRecord::BytesPerRow());
+    const long record = rows * rowBytes;
     const long view = rows * 8; // the grid view's vertical header: a section of 8 bytes per row
-    std::printf("held:                  %d curves with %ld points: %.1f MB; record %ld rows x 60 B: %.1f MB;"
+    std::printf("held:                  %d curves with %ld points: %.1f MB; record %ld rows x %ld B: %.1f MB;"
                 " grid view %ld rows x 8 B: %.1f MB; sum %.1f MB of %.1f MB allocated\n",
-        curves, points, megabytes(charts), rows, megabytes(record), rows, megabytes(view),
+        curves, points, megabytes(charts), rows, rowBytes, megabytes(record), rows, megabytes(view),
         megabytes(charts + record + view), megabytes(allocated));
 }
 

@@ -45,8 +45,8 @@ struct RunLimits {
     bool gapChecked = true;
 };
 
-// The most points one run of the window may list: about half a gigabyte of
-// charts, grid and analysis (some 250 bytes a point).
+// The most points one run of the window may list: about 0.6 GB of charts,
+// grid and analysis (some 300 bytes a point).
 inline constexpr double kMostRunPoints = 2'000'000;
 
 inline constexpr RunLimits kWindowLimits { 1000.0, kMostRunPoints, true, false };

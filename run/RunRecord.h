@@ -53,6 +53,9 @@ public:
     // term); samples that brought their ρ and R_H are read as they are.
     TRegimeAnalysis Analyse() const;
 
+    // What the record holds for a row [bytes].
+    static constexpr std::size_t BytesPerRow() { return sizeof(Row) + sizeof(TRegimeSample); }
+
 private:
     // A row as the grid shows it, by the hundred thousand: EF in the ten
     // bytes of its extended format, and no padding (35 bytes, not 48).
