@@ -6,6 +6,7 @@
 // Usage: mireval_chart_export_bench   (offscreen or on a display)
 #include "AnsweredMessages.h"
 #include "ProcessFigures.h"
+#include "SiliconByHand.h"
 #include "cli/SweepCommand.h"
 #include "ui/ChartExport.h"
 #include "ui/Fonts.h"
@@ -66,13 +67,7 @@ int main(int argc, char** argv)
     form.PageControl1->setCurrentIndex(0);
     QTest::qWait(300);
 
-    const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
-    const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
-        form.Edit14 };
-    for (std::size_t i = 0; i < details.size(); ++i)
-        details[i]->setText(host[static_cast<qsizetype>(i)]);
-    for (QLineEdit* edit : { form.Edit3, form.Edit4, form.Edit15, form.Edit16, form.Edit17, form.Edit18 })
-        edit->setText("0");
+    bench::TypeSiliconByHand(form);
     form.Edit7->setText("0.01");
 
     // Three kept runs of the same size, each with its own level.

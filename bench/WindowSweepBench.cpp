@@ -17,6 +17,7 @@
 // Run offscreen (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
 #include "AnsweredMessages.h"
 #include "ProcessFigures.h"
+#include "SiliconByHand.h"
 #include "cli/SweepCommand.h"
 #include "run/RunRecord.h"
 #include "ui/Fonts.h"
@@ -191,13 +192,7 @@ int clearMemory(TForm1& form, bool fermiDiracFirst)
 // 99,001-point sweep.
 void typeTheSweep(TForm1& form)
 {
-    const QStringList host { "1.17", "4.73", "636", "0.33", "0.55", "6" };
-    const std::array<QLineEdit*, 6> details { form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13,
-        form.Edit14 };
-    for (std::size_t i = 0; i < details.size(); ++i)
-        details[i]->setText(host[static_cast<qsizetype>(i)]);
-    for (QLineEdit* edit : { form.Edit3, form.Edit4, form.Edit15, form.Edit16, form.Edit17, form.Edit18 })
-        edit->setText("0");
+    TypeSiliconByHand(form);
     form.Edit2->setText("45");
     form.Edit7->setText("0.01");
 }
