@@ -477,7 +477,7 @@ void TForm1::RunFinished(SweepEnd end)
         const auto stoppedAt = end == SweepEnd::Terminated ? std::optional(record.LastT()) : std::nullopt;
         Memo1->setPlainText(QString::fromStdString(RegimeSummaryText(record.Analyse(), stoppedAt)));
     }
-    GiveBackFreedMemory(); // after the analysis, which reads a copy of every point
+    GiveBackFreedMemory(); // after the analysis, whose lists of the points are freed by then
     if (end == SweepEnd::NonPositiveTemperature)
         m_messages.Notice(QString::fromUtf8(kNonPositiveTemperatureNotice));
 }
